@@ -1,0 +1,70 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace {
+
+struct LogState {
+    std::FILE* file = nullptr;
+    bool echo = true;
+    Log::Sink sink;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+const char* Tag(Log::Level level)
+{
+    switch (level) {
+    case Log::Level::Info: return "info";
+    case Log::Level::Warning: return "warning";
+    case Log::Level::Error: return "error";
+    }
+    return "info";
+}
+
+} // namespace
+
+void Log::Info(std::string_view message) { Write(Level::Info, message); }
+void Log::Warning(std::string_view message) { Write(Level::Warning, message); }
+void Log::Error(std::string_view message) { Write(Level::Error, message); }
+
+void Log::Write(Level level, std::string_view message)
+{
+    LogState& state = State();
+    const int length = static_cast<int>(message.size());
+    if (state.echo)
+        std::fprintf(stderr, "[%s] %.*s\n", Tag(level), length, message.data());
+    if (state.file) {
+        std::fprintf(state.file, "[%s] %.*s\n", Tag(level), length, message.data());
+        std::fflush(state.file);
+    }
+    if (state.sink)
+        state.sink(level, message);
+}
+
+void Log::OpenFile(const std::filesystem::path& path)
+{
+    CloseFile();
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (std::filesystem::exists(path, error))
+        std::filesystem::rename(path, path.string() + ".1", error);
+    State().file = std::fopen(path.c_str(), "w");
+    if (!State().file)
+        Warning("Log.OpenFile() / cannot open " + path.string());
+}
+
+void Log::CloseFile()
+{
+    if (State().file)
+        std::fclose(State().file);
+    State().file = nullptr;
+}
+
+void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetSink(Sink sink) { State().sink = std::move(sink); }

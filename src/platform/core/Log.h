@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// The debug log: stderr, and a file when one is opened. Never throws.
+class Log {
+public:
+    enum class Level { Info, Warning, Error };
+    using Sink = std::function<void(Level, std::string_view)>;
+
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(Level level, std::string_view message);
+
+    // Keeps the previous run's file as "<path>.1".
+    static void OpenFile(const std::filesystem::path& path);
+    static void CloseFile();
+    // stderr output on or off (tests keep it quiet).
+    static void SetEcho(bool echo);
+    // An extra receiver of every line (tests capture lines through it); empty removes it.
+    static void SetSink(Sink sink);
+};

@@ -1,0 +1,160 @@
+#include "platform/net/HttpClient.h"
+
+#include "platform/core/Log.h"
+#include "platform/net/HttpTransfer.h"
+
+#include <cctype>
+
+namespace {
+
+std::shared_ptr<HttpClientState>& SharedState()
+{
+    static std::shared_ptr<HttpClientState> state = std::make_shared<HttpClientState>();
+    return state;
+}
+
+bool HasWebScheme(const std::string& url)
+{
+    const auto startsWith = [&url](std::string_view prefix) {
+        if (url.size() < prefix.size())
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+HttpClientState::HttpClientState()
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
+    if (!multi)
+        Log::Error("HttpClient / libcurl could not start: every request will fail");
+}
+
+HttpClientState::~HttpClientState()
+{
+    if (multi)
+        curl_multi_cleanup(multi);
+}
+
+HttpTransfer::HttpTransfer(std::shared_ptr<HttpClientState> owner)
+    : client(std::move(owner))
+    , easy(curl_easy_init())
+{
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (added) {
+        curl_multi_remove_handle(client->multi, easy);
+        --client->active;
+    }
+    if (easy)
+        curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Send(HttpMethod method, const std::string& url, HttpHeaders headers, std::string body)
+{
+    auto request = std::make_shared<HttpRequest>(HttpRequest::Key {}, method, url);
+    if (url.empty() || url[0] == '/') {
+        request->Fail("no service address");
+        return request;
+    }
+    if (!HasWebScheme(url)) {
+        request->Fail("only http and https addresses are served");
+        return request;
+    }
+    const std::shared_ptr<HttpClientState>& client = SharedState();
+    if (!client->multi) {
+        request->Fail("the HTTP client could not start");
+        return request;
+    }
+
+    request->_transfer = std::make_unique<HttpTransfer>(client);
+    HttpTransfer& transfer = *request->_transfer;
+    if (!transfer.easy) {
+        request->Fail("cannot create a transfer");
+        return request;
+    }
+    CURL* easy = transfer.easy;
+    transfer.body = std::move(body);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    if (method == HttpMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    for (const auto& [name, value] : headers)
+        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
+    // Without this libcurl waits for a "100 Continue" that small servers never send.
+    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+
+    const CURLMcode added = curl_multi_add_handle(client->multi, easy);
+    if (added != CURLM_OK) {
+        request->Fail(curl_multi_strerror(added));
+        return request;
+    }
+    transfer.added = true;
+    ++client->active;
+    return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::string body, HttpHeaders headers)
+{
+    return Send(HttpMethod::Post, url, std::move(headers), std::move(body));
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpHeaders headers)
+{
+    return Send(HttpMethod::Get, url, std::move(headers), std::string());
+}
+
+void HttpClient::Poll(int waitMilliseconds)
+{
+    HttpClientState& client = *SharedState();
+    if (!client.multi || client.active == 0)
+        return;
+    if (waitMilliseconds > 0)
+        curl_multi_poll(client.multi, nullptr, 0, waitMilliseconds, nullptr);
+    int running = 0;
+    curl_multi_perform(client.multi, &running);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(client.multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        HttpRequest* request = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        // Finishing frees the easy handle, so the message's fields are read first.
+        const CURLcode code = message->data.result;
+        if (request)
+            request->Finish(code);
+    }
+}
+
+bool HttpClient::HasActiveRequests() { return SharedState()->active > 0; }

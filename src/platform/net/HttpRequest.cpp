@@ -1,0 +1,44 @@
+#include "platform/net/HttpRequest.h"
+
+#include "platform/net/HttpTransfer.h"
+
+HttpRequest::HttpRequest(Key, HttpMethod method, std::string url)
+    : _method(method)
+    , _url(std::move(url))
+{
+}
+
+HttpRequest::~HttpRequest() = default;
+
+void HttpRequest::Release()
+{
+    if (!IsDone())
+        Fail("request released");
+    _transfer.reset();
+}
+
+void HttpRequest::Fail(std::string error)
+{
+    _result = HttpResult::ConnectionError;
+    _error = std::move(error);
+    _transfer.reset();
+}
+
+void HttpRequest::Finish(int curlCode)
+{
+    const auto code = static_cast<CURLcode>(curlCode);
+    curl_easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_statusCode);
+    if (code != CURLE_OK) {
+        const std::string detail = _transfer->errorText[0] ? _transfer->errorText : curl_easy_strerror(code);
+        _statusCode = 0;
+        Fail(detail);
+        return;
+    }
+    if (_statusCode >= 400) {
+        _result = HttpResult::ProtocolError;
+        _error = "HTTP " + std::to_string(_statusCode);
+    } else {
+        _result = HttpResult::Success;
+    }
+    _transfer.reset();
+}

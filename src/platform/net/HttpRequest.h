@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class HttpMethod { Get, Post };
+
+// InProgress until the transfer ends. ConnectionError: no reply was received (refused, unresolved,
+// cut, no service address, released). ProtocolError: a reply with an HTTP error status; its body
+// is still readable.
+enum class HttpResult { InProgress, Success, ConnectionError, ProtocolError };
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpClientState;
+struct HttpTransfer;
+
+// One HTTP exchange, started by HttpClient and advanced by HttpClient::Poll(). Owned by whoever
+// holds the shared pointer (usually the frame task waiting on IsDone()); dropping the last
+// reference ends a transfer still in flight.
+class HttpRequest {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    HttpRequest(Key, HttpMethod method, std::string url);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    HttpMethod Method() const { return _method; }
+    const std::string& Url() const { return _url; }
+
+    bool IsDone() const { return _result != HttpResult::InProgress; }
+    HttpResult Result() const { return _result; }
+    bool IsConnectionError() const { return _result == HttpResult::ConnectionError; }
+    bool IsHttpError() const { return _result == HttpResult::ProtocolError; }
+    // 0 when no reply came.
+    long StatusCode() const { return _statusCode; }
+    // The reply body as received (UTF-8 for the app service).
+    const std::string& Body() const { return _body; }
+    // Empty on success.
+    const std::string& Error() const { return _error; }
+
+    // Ends a transfer still in flight (it then counts as a connection failure) and frees its
+    // connection resources; the result stays readable.
+    void Release();
+
+private:
+    friend class HttpClient;
+
+    void Fail(std::string error);
+    void Finish(int curlCode);
+
+    HttpMethod _method;
+    std::string _url;
+    HttpResult _result = HttpResult::InProgress;
+    long _statusCode = 0;
+    std::string _body;
+    std::string _error;
+    std::unique_ptr<HttpTransfer> _transfer;
+};

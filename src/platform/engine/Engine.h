@@ -9,6 +9,8 @@
 
 // The frame loop, in the order the game relies on: input, fixed ticks with physics, frame
 // ticks, scheduled tasks, late ticks, render, end-of-frame tasks.
+class AudioDevice;
+
 class Engine {
 public:
     // A part of the loop that the platform's systems plug in.
@@ -29,6 +31,9 @@ public:
     GameObject& SceneRoot() { return *_root; }
     Scheduler& scheduler() { return _scheduler; }
     Hooks& hooks() { return _hooks; }
+    // The run's audio output; owned by whoever set up the platform, outlives the scene.
+    AudioDevice* audio() const { return _audio; }
+    void audio(AudioDevice* device) { _audio = device; }
 
     // Ticks run in registration order; registration order is the scene's creation order.
     void AddFrameTick(Component& component) { _frameTicks.push_back(&component); }
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<GameObject> _root;
     Scheduler _scheduler;
     Hooks _hooks;
+    AudioDevice* _audio = nullptr;
     std::vector<Component*> _frameTicks;
     std::vector<Component*> _fixedTicks;
     std::vector<Component*> _lateTicks;

@@ -83,6 +83,14 @@ Vector3 Input::mousePosition() { return {State().mousePosition.x, State().mouseP
 bool Input::GetBackKeyDown() { return State().backKey; }
 const std::vector<Touch>& Input::AllTouches() { return State().touches; }
 
+Input::MouseEdges Input::RawMouseButton(int button)
+{
+    if (button < 0 || button >= 3)
+        return {};
+    const MouseButton& b = State().mouse[static_cast<std::size_t>(button)];
+    return {b.down, b.held, b.up};
+}
+
 void Input::SetTaken(int pointerId, bool taken)
 {
     auto& list = State().taken;

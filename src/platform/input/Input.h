@@ -31,6 +31,12 @@ public:
 
     // Every pointer of this frame, taken ones included (the UI's side).
     static const std::vector<Touch>& AllTouches();
+    struct MouseEdges {
+        bool down = false;
+        bool held = false;
+        bool up = false;
+    };
+    static MouseEdges RawMouseButton(int button);
     // A pointer taken by the UI is hidden from the reading functions until it ends. Mouse: kMouseId.
     static void SetTaken(int pointerId, bool taken);
 

@@ -68,11 +68,13 @@ UICollider* UICamera::HitTest(Vector2 screen)
 
 void UICamera::Process(std::span<const Pointer> pointers)
 {
+    _consumed.clear();
     for (const Pointer& p : pointers) {
         auto press = std::find_if(_presses.begin(), _presses.end(), [&](const Press& q) { return q.id == p.id; });
         if (p.down && press == _presses.end()) {
             if (UICollider* target = HitTest(p.screen)) {
                 _presses.push_back({p.id, target, p.screen, 0});
+                _consumed.push_back(p.id);
                 if (auto* button = target->gameObject().GetComponent<UIButton>())
                     button->Press(true);
             }
@@ -80,6 +82,7 @@ void UICamera::Process(std::span<const Pointer> pointers)
         }
         if (press == _presses.end())
             continue;
+        _consumed.push_back(p.id);
         press->travel = std::max(press->travel, (p.screen - press->start).magnitude());
         if (!p.up)
             continue;
@@ -102,6 +105,11 @@ void UICamera::DeliverClicks()
     clicks.swap(_clicks);
     for (UIButton* button : clicks)
         button->Click();
+}
+
+bool UICamera::Consumed(int pointerId) const
+{
+    return std::find(_consumed.begin(), _consumed.end(), pointerId) != _consumed.end();
 }
 
 bool UICamera::IsTaken(int pointerId) const

@@ -37,6 +37,8 @@ public:
     // Clicks found by `Process`, delivered in the frame ticks (after the root's own tick).
     void DeliverClicks();
     bool IsTaken(int pointerId) const;
+    // Whether the last `Process` gave the pointer to the UI (pressed, held or released on it).
+    bool Consumed(int pointerId) const;
     // The topmost enabled collider under a point in pixels, or null.
     UICollider* HitTest(Vector2 screen);
     // Presses a button as a finger would: down and up on its centre (the runner's `click`).
@@ -55,5 +57,6 @@ private:
     static UICamera* _main;
     std::vector<Press> _presses;
     std::vector<UIButton*> _clicks;
+    std::vector<int> _consumed;
     std::vector<UICollider*> _colliders; // reused by HitTest
 };

@@ -1,7 +1,9 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/ui/TweenAlpha.h"
+#include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UICollider.h"
@@ -163,4 +165,27 @@ TEST_F(UiFixture, TableLaysActiveChildrenInRows)
     EXPECT_EQ(o.children()[1]->transform().localPosition().x, 100);
     EXPECT_EQ(o.children()[2]->transform().localPosition().y, -50);
     EXPECT_EQ(table.contentSize().y, 100);
+}
+
+TEST_F(UiFixture, ATouchTakenByTheUiNeverReachesTheGame)
+{
+    int clicks = 0;
+    MakeButton(root->gameObject(), "b", {0, 0, 0}, {200, 200}, 1, clicks);
+    UIInputBridge bridge;
+    Input::Reset();
+    Input::QueueTouchDown(0, {540, 960});
+    Input::QueueTouchDown(1, {100, 100});
+    for (int frame = 0; frame < 3; ++frame) {
+        if (frame == 1) {
+            Input::QueueTouchUp(0, {540, 960});
+            Input::QueueTouchUp(1, {100, 100});
+        }
+        Input::BeginFrame();
+        bridge.Process();
+        for (int i = 0; i < Input::touchCount(); ++i)
+            EXPECT_NE(Input::GetTouch(i).fingerId, 0) << "frame " << frame;
+        engine.RunFrame(1.0f / 60);
+    }
+    EXPECT_EQ(clicks, 1);
+    Input::Reset();
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-// Reads SDL's event queue once per frame: input goes to `Input`, window events come back.
+union SDL_Event;
+
+// Turns SDL's input events into `Input` events; the window backend reads the queue and hands
+// each event here.
 class SdlInputPump {
 public:
-    struct WindowEvents {
-        bool quit = false;
-        bool focusLost = false;
-        bool focusGained = false;
-        bool resized = false;
-    };
-
     // Window and drawable sizes map window coordinates to drawable pixels (high-DPI screens).
-    static WindowEvents Pump(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    static void Handle(const SDL_Event& event, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
 };

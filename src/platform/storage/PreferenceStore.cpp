@@ -1,0 +1,203 @@
+#include "platform/storage/PreferenceStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kHeader = "tumbleshot-prefs 1";
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+// One line per key: "i KEY NUMBER" or "s KEY TEXT". Every byte outside printable ASCII, the space
+// and '%' are written as %XX, so keys and texts of any bytes survive and no field holds a space.
+void AppendEscaped(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7f && byte != '%') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = HexDigit(text[i + 1]);
+        const int low = HexDigit(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+std::vector<std::string_view> Split(std::string_view line, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = line.find(separator, start);
+        parts.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+PreferenceStore& PreferenceStore::Instance()
+{
+    static PreferenceStore store;
+    return store;
+}
+
+void PreferenceStore::Open(const std::filesystem::path& path)
+{
+    _values.clear();
+    _path = path;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return;
+    const auto bytes = AtomicFile::Read(path, kMaxFileBytes);
+    const std::string_view text
+        = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
+    if (!bytes || !Parse(text)) {
+        _values.clear();
+        Log::Warning("PreferenceStore.Open() / " + path.string() + " is unreadable or damaged; starting empty");
+    }
+}
+
+void PreferenceStore::Close()
+{
+    _values.clear();
+    _path.clear();
+}
+
+bool PreferenceStore::Parse(std::string_view text)
+{
+    std::vector<std::string_view> lines = Split(text, '\n');
+    if (lines.empty() || lines.front() != kHeader)
+        return false;
+    if (!lines.back().empty())
+        return false; // the last line lacks its newline: cut short
+    lines.pop_back();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string_view> fields = Split(lines[i], ' ');
+        if (fields.size() != 3 || (fields[0] != "i" && fields[0] != "s"))
+            return false;
+        std::optional<std::string> key = Unescape(fields[1]);
+        if (!key || _values.contains(*key))
+            return false;
+        if (fields[0] == "i") {
+            std::int32_t number = 0;
+            const auto [end, error] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), number);
+            if (error != std::errc() || end != fields[2].data() + fields[2].size())
+                return false;
+            _values.emplace(std::move(*key), number);
+        } else {
+            std::optional<std::string> value = Unescape(fields[2]);
+            if (!value)
+                return false;
+            _values.emplace(std::move(*key), std::move(*value));
+        }
+    }
+    return true;
+}
+
+void PreferenceStore::WriteFile() const
+{
+    if (_path.empty())
+        return;
+    std::string text(kHeader);
+    text += '\n';
+    for (const auto& [key, value] : _values) {
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            text += "i ";
+            AppendEscaped(text, key);
+            text += ' ';
+            text += std::to_string(*number);
+        } else {
+            text += "s ";
+            AppendEscaped(text, key);
+            text += ' ';
+            AppendEscaped(text, std::get<std::string>(value));
+        }
+        text += '\n';
+    }
+    AtomicFile::Write(_path, text);
+}
+
+void PreferenceStore::Store(std::string_view key, Value value)
+{
+    const auto found = _values.find(key);
+    if (found != _values.end()) {
+        if (found->second == value)
+            return;
+        found->second = std::move(value);
+    } else {
+        _values.emplace(std::string(key), std::move(value));
+    }
+    WriteFile();
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const
+{
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return defaultValue;
+    const auto* number = std::get_if<std::int32_t>(&found->second);
+    return number ? *number : defaultValue;
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Store(key, value); }
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const
+{
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return std::string(defaultValue);
+    const auto* text = std::get_if<std::string>(&found->second);
+    return text ? *text : std::string(defaultValue);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
+
+bool PreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key)
+{
+    const auto found = _values.find(key);
+    if (found == _values.end())
+        return;
+    _values.erase(found);
+    WriteFile();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/nrbf/NrbfValue.h"
+
+#include <string>
+
+// The base of the four records that UserData keeps, one file each.
+class SaveData {
+public:
+    virtual ~SaveData() = default;
+
+    // The record as the object graph of its file; `library` is the name of the game's code
+    // library that the record classes are attributed to.
+    virtual NrbfValue ToNrbf(const std::string& library) const = 0;
+
+protected:
+    SaveData() = default;
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
+};

@@ -1,0 +1,184 @@
+#include "store/UserData.h"
+
+#include "online/FN.h"
+#include "platform/core/Log.h"
+#include "platform/nrbf/NrbfReader.h"
+#include "platform/nrbf/NrbfWriter.h"
+#include "platform/storage/AtomicFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A full field saves in a few kilobytes; anything far larger is not a save file.
+constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
+
+} // namespace
+
+void UserData::Initialize()
+{
+    _fileName_Dic.clear();
+    _fileName_Dic.emplace(typeid(SaveData_Progress), "d1");
+    _fileName_Dic.emplace(typeid(SaveData_Setting), "d2");
+    _fileName_Dic.emplace(typeid(SaveData_PromoCondition), "PromoCondition");
+    _fileName_Dic.emplace(typeid(SaveData_GameStatus), "g");
+
+    _progress = Load<SaveData_Progress>();
+    _setting = LoadSetting();
+    _promoCondition = Load<SaveData_PromoCondition>();
+    _gameStatus = Load<SaveData_GameStatus>();
+}
+
+SaveData_Setting UserData::LoadSetting()
+{
+    std::optional<SaveData_Setting> loaded = TryLoad<SaveData_Setting>();
+    if (!loaded) {
+        SaveData_Setting fresh;
+        fresh._showContactPoint_Selected = true;
+        return fresh;
+    }
+    // The contact point stays shown until the player has once closed the settings popup.
+    if (!loaded->_showContactPoint_Selected)
+        loaded->_showContactPoint = true;
+    return *loaded;
+}
+
+std::string UserData::PathOf(std::type_index type)
+{
+    _builder.clear();
+    _builder += FN::_SaveDataPath_Internal();
+    const auto found = _fileName_Dic.find(type);
+    if (found != _fileName_Dic.end())
+        _builder += found->second;
+    return _builder;
+}
+
+std::optional<NrbfValue> UserData::ReadRecordFile(const std::string& path, std::string& error)
+{
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+        return std::nullopt;
+    const auto bytes = AtomicFile::Read(path, kMaxRecordBytes);
+    if (!bytes) {
+        error = "cannot be read or is too large";
+        return std::nullopt;
+    }
+    NrbfReadResult read = NrbfReader::Read(*bytes);
+    if (!read.Ok()) {
+        error = read._error;
+        return std::nullopt;
+    }
+    return std::move(read._root);
+}
+
+void UserData::LogLoadFailure(const std::string& path, const std::string& error)
+{
+    Log::Warning("UserData.Load() / " + path + ": " + error + "; a new record is used");
+}
+
+void UserData::Save(const SaveData& data)
+{
+    const auto found = _fileName_Dic.find(typeid(data));
+    if (found == _fileName_Dic.end()) {
+        Log::Error("UserData.Save() / no file is registered for this record (UserData.Initialize() not called)");
+        return;
+    }
+    const NrbfWriteResult written = NrbfWriter::Write(data.ToNrbf(NrbfWriter::RecordLibrary()));
+    if (!written.Ok()) {
+        Log::Error("UserData.Save() / " + found->second + ": " + written._error);
+        return;
+    }
+    AtomicFile::Write(PathOf(typeid(data)), written._bytes);
+}
+
+std::int32_t UserData::_Score_Best() { return _progress._score_Best; }
+void UserData::_Score_Best(std::int32_t value)
+{
+    _progress._score_Best = value;
+    Save(_progress);
+}
+
+bool UserData::_IsTutorialCleared() { return _setting._tutorialPlayed; }
+void UserData::_IsTutorialCleared(bool value)
+{
+    _setting._tutorialPlayed = value;
+    Save(_setting);
+}
+
+bool UserData::_OnSound() { return _setting._onSound; }
+void UserData::_OnSound(bool value)
+{
+    _setting._onSound = value;
+    Save(_setting);
+}
+
+bool UserData::_ShowRequesetRating() { return _setting._showRequestRating; }
+void UserData::_ShowRequesetRating(bool value)
+{
+    _setting._showRequestRating = value;
+    Save(_setting);
+}
+
+bool UserData::_ShowContactPoint() { return _setting._showContactPoint; }
+void UserData::_ShowContactPoint(bool value)
+{
+    _setting._showContactPoint = value;
+    Save(_setting);
+}
+
+bool UserData::_ShowContactPoint_Selected() { return _setting._showContactPoint_Selected; }
+void UserData::_ShowContactPoint_Selected(bool value)
+{
+    _setting._showContactPoint_Selected = value;
+    Save(_setting);
+}
+
+bool UserData::_OnDarkMode() { return _setting._onDarkMode; }
+void UserData::_OnDarkMode(bool value)
+{
+    _setting._onDarkMode = value;
+    Save(_setting);
+}
+
+std::int32_t UserData::_PlayCount() { return _promoCondition._playCount; }
+void UserData::_PlayCount(std::int32_t value)
+{
+    _promoCondition._playCount = value;
+    Save(_promoCondition);
+}
+
+bool UserData::_IsRated() { return _promoCondition._isRated; }
+void UserData::_IsRated(bool value)
+{
+    _promoCondition._isRated = value;
+    Save(_promoCondition);
+}
+
+bool UserData::_IsFacebookVisited() { return _promoCondition._isFacebookVisited; }
+void UserData::_IsFacebookVisited(bool value)
+{
+    _promoCondition._isFacebookVisited = value;
+    Save(_promoCondition);
+}
+
+NrbfDateTime UserData::_ExpiredTime_RequestRate() { return _promoCondition._expiredTime_RequestRate; }
+void UserData::_ExpiredTime_RequestRate(NrbfDateTime value)
+{
+    _promoCondition._expiredTime_RequestRate = value;
+    Save(_promoCondition);
+}
+
+NrbfDateTime UserData::_ExpiredTime_RequestFacebookVisit() { return _promoCondition._expiredTime_RequestFacebookVisit; }
+void UserData::_ExpiredTime_RequestFacebookVisit(NrbfDateTime value)
+{
+    _promoCondition._expiredTime_RequestFacebookVisit = value;
+    Save(_promoCondition);
+}
+
+std::shared_ptr<GameStatus> UserData::_GameStatus() { return _gameStatus._status; }
+void UserData::_GameStatus(std::shared_ptr<GameStatus> value)
+{
+    _gameStatus._status = std::move(value);
+    Save(_gameStatus);
+}

@@ -1,0 +1,285 @@
+#include "StoreFixture.h"
+
+#include "platform/nrbf/NrbfWriter.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::byte> Hex(const std::string& hex)
+{
+    std::vector<std::byte> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::byte>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+const std::string kLibraryHex
+    = "0c0200000046417373656d626c792d4353686172702c2056657273696f6e3d302e302e302e302c2043756c747572653d6e65"
+      "757472616c2c205075626c69634b6579546f6b656e3d6e756c6c";
+const std::string kHeaderHex = "0001000000ffffffff0100000000000000";
+
+// Written by .NET's formatter (mono) for a best score of 2147483647.
+const std::string kProgressHex = kHeaderHex + kLibraryHex
+    + "0501000000115361766544617461"
+      "5f50726f677265737301000000"
+      "0b5f73636f72655f42657374000802000000ffffff7f0b";
+// ... and for no saved game.
+const std::string kNoGameHex = kHeaderHex + kLibraryHex
+    + "050100000013536176654461"
+      "74615f47616d6553746174757301000000075f737461747573040a47616d65537461747573020000"
+      "00020000000a0b";
+
+std::shared_ptr<GameStatus> MidVolleyStatus()
+{
+    auto status = std::make_shared<GameStatus>();
+    status->_ballCount = 37;
+    status->_ballPositionX = -4.25f;
+    status->_ballPositionY = 0.35999998f;
+    status->_shootStarted = true;
+    status->_shootAngle = 33.75f;
+    status->_currentTurn = 41;
+    status->_currentScore = 40;
+    for (int i = 0; i < 12; ++i)
+        status->_brickData_List->push_back(
+            std::make_shared<BrickData>(BrickData { i % 6, 1 + i / 6, i == 0 ? 1000 : 1 + i * 7 }));
+    status->_pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { 3, 7 }));
+    return status;
+}
+
+void ExpectSameStatus(const GameStatus& a, const GameStatus& b)
+{
+    EXPECT_EQ(a._ballCount, b._ballCount);
+    EXPECT_EQ(a._ballPositionX, b._ballPositionX);
+    EXPECT_EQ(a._ballPositionY, b._ballPositionY);
+    EXPECT_EQ(a._shootStarted, b._shootStarted);
+    EXPECT_EQ(a._shootAngle, b._shootAngle);
+    EXPECT_EQ(a._currentTurn, b._currentTurn);
+    EXPECT_EQ(a._currentScore, b._currentScore);
+    ASSERT_EQ(a._brickData_List->size(), b._brickData_List->size());
+    for (std::size_t i = 0; i < a._brickData_List->size(); ++i) {
+        const BrickData& x = *(*a._brickData_List)[i];
+        const BrickData& y = *(*b._brickData_List)[i];
+        EXPECT_EQ(std::tie(x._locationX, x._locationY, x._hp), std::tie(y._locationX, y._locationY, y._hp)) << i;
+    }
+    ASSERT_EQ(a._pickUpData_List->size(), b._pickUpData_List->size());
+    for (std::size_t i = 0; i < a._pickUpData_List->size(); ++i) {
+        const PickUpData& x = *(*a._pickUpData_List)[i];
+        const PickUpData& y = *(*b._pickUpData_List)[i];
+        EXPECT_EQ(std::tie(x._locationX, x._locationY), std::tie(y._locationX, y._locationY)) << i;
+    }
+}
+
+class UserDataTest : public StoreFixture { };
+
+} // namespace
+
+TEST_F(UserDataTest, FirstStartGivesNewRecords)
+{
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_Score_Best(), 0);
+    EXPECT_TRUE(UserData::_OnSound());
+    EXPECT_FALSE(UserData::_OnDarkMode());
+    EXPECT_TRUE(UserData::_ShowContactPoint());
+    EXPECT_TRUE(UserData::_ShowContactPoint_Selected());
+    EXPECT_TRUE(UserData::_ShowRequesetRating());
+    EXPECT_FALSE(UserData::_IsTutorialCleared());
+    EXPECT_EQ(UserData::_PlayCount(), 0);
+    EXPECT_FALSE(UserData::_IsRated());
+    EXPECT_FALSE(UserData::_IsFacebookVisited());
+    EXPECT_EQ(UserData::_ExpiredTime_RequestRate().DateTimeKind(), NrbfDateTime::Kind::Local);
+    EXPECT_EQ(UserData::_GameStatus(), nullptr);
+    EXPECT_TRUE(_lines.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(_folder.Path()));
+}
+
+TEST_F(UserDataTest, EverySetterWritesItsFileAtOnce)
+{
+    UserData::Initialize();
+    const NrbfDateTime rate(638505628890000000, NrbfDateTime::Kind::Utc);
+    const NrbfDateTime visit = NrbfDateTime::MinValue();
+    UserData::_Score_Best(2147483647);
+    EXPECT_TRUE(std::filesystem::exists(File("d1")));
+    UserData::_IsTutorialCleared(true);
+    UserData::_OnSound(false);
+    UserData::_ShowRequesetRating(false);
+    UserData::_ShowContactPoint(false);
+    UserData::_ShowContactPoint_Selected(true);
+    UserData::_OnDarkMode(true);
+    EXPECT_TRUE(std::filesystem::exists(File("d2")));
+    UserData::_PlayCount(12);
+    UserData::_IsRated(true);
+    UserData::_IsFacebookVisited(true);
+    UserData::_ExpiredTime_RequestRate(rate);
+    UserData::_ExpiredTime_RequestFacebookVisit(visit);
+    EXPECT_TRUE(std::filesystem::exists(File("PromoCondition")));
+    UserData::_GameStatus(MidVolleyStatus());
+    EXPECT_TRUE(std::filesystem::exists(File("g")));
+
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_Score_Best(), 2147483647);
+    EXPECT_TRUE(UserData::_IsTutorialCleared());
+    EXPECT_FALSE(UserData::_OnSound());
+    EXPECT_FALSE(UserData::_ShowRequesetRating());
+    EXPECT_FALSE(UserData::_ShowContactPoint());
+    EXPECT_TRUE(UserData::_ShowContactPoint_Selected());
+    EXPECT_TRUE(UserData::_OnDarkMode());
+    EXPECT_EQ(UserData::_PlayCount(), 12);
+    EXPECT_TRUE(UserData::_IsRated());
+    EXPECT_TRUE(UserData::_IsFacebookVisited());
+    EXPECT_EQ(UserData::_ExpiredTime_RequestRate(), rate);
+    EXPECT_EQ(UserData::_ExpiredTime_RequestFacebookVisit(), visit);
+    ASSERT_NE(UserData::_GameStatus(), nullptr);
+    ExpectSameStatus(*UserData::_GameStatus(), *MidVolleyStatus());
+    EXPECT_TRUE(_lines.empty());
+    for (const char* name : { "d1", "d2", "PromoCondition", "g" }) {
+        struct stat info { };
+        ASSERT_EQ(::stat(File(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+}
+
+TEST_F(UserDataTest, ContactPointIsShownUntilTheSettingsWereOnceClosed)
+{
+    struct Case {
+        bool selected;
+        bool shown;
+        bool loadedShown;
+    };
+    const Case cases[]
+        = { { false, false, true }, { false, true, true }, { true, false, false }, { true, true, true } };
+    UserData::Initialize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.selected) + std::to_string(c.shown));
+        SaveData_Setting setting;
+        setting._showContactPoint_Selected = c.selected;
+        setting._showContactPoint = c.shown;
+        UserData::Save(setting);
+        UserData::Initialize();
+        EXPECT_EQ(UserData::_ShowContactPoint(), c.loadedShown);
+        EXPECT_EQ(UserData::_ShowContactPoint_Selected(), c.selected);
+    }
+}
+
+TEST_F(UserDataTest, DamagedFilesGiveNewRecordsWithOneLogLineEach)
+{
+    UserData::Initialize();
+    UserData::_Score_Best(77);
+    const std::vector<std::byte> validProgress = ReadFile("d1");
+    const std::vector<std::byte> garbage = Hex("0123456789abcdef");
+    const std::vector<std::byte> cut(validProgress.begin(), validProgress.begin() + 60);
+    const std::vector<std::byte> hugeLength = Hex(kHeaderHex + "0c02000000ffffffff07");
+
+    struct Case {
+        const char* name;
+        std::vector<std::byte> d1, d2, promo, g;
+    };
+    const Case cases[] = {
+        { "garbage", garbage, garbage, garbage, garbage },
+        { "cut short", cut, cut, cut, cut },
+        { "empty", {}, {}, {}, {} },
+        { "a declared length past the end", hugeLength, hugeLength, hugeLength, hugeLength },
+        // A readable record of another class in each file.
+        { "another record", Hex(kNoGameHex), validProgress, validProgress, validProgress },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("d1", c.d1);
+        WriteFile("d2", c.d2);
+        WriteFile("PromoCondition", c.promo);
+        WriteFile("g", c.g);
+        _lines.clear();
+        UserData::Initialize();
+        EXPECT_EQ(_lines.size(), 4u);
+        EXPECT_EQ(UserData::_Score_Best(), 0);
+        EXPECT_TRUE(UserData::_OnSound());
+        EXPECT_TRUE(UserData::_ShowContactPoint());
+        EXPECT_TRUE(UserData::_ShowContactPoint_Selected());
+        EXPECT_EQ(UserData::_PlayCount(), 0);
+        EXPECT_EQ(UserData::_GameStatus(), nullptr);
+
+        // The next save of each record replaces its damaged file.
+        UserData::_Score_Best(5);
+        UserData::_OnDarkMode(true);
+        UserData::_PlayCount(3);
+        UserData::_GameStatus(MidVolleyStatus());
+        _lines.clear();
+        UserData::Initialize();
+        EXPECT_TRUE(_lines.empty());
+        EXPECT_EQ(UserData::_Score_Best(), 5);
+        EXPECT_TRUE(UserData::_OnDarkMode());
+        EXPECT_EQ(UserData::_PlayCount(), 3);
+        EXPECT_NE(UserData::_GameStatus(), nullptr);
+    }
+}
+
+TEST_F(UserDataTest, ImplausibleSavedGameIsDroppedWithOneLogLine)
+{
+    UserData::Initialize();
+    auto status = MidVolleyStatus();
+    (*status->_brickData_List)[3]->_locationY = 9;
+    // Written past the store's own checks, as a tampered file would be.
+    SaveData_GameStatus record;
+    record._status = status;
+    WriteFile("g", NrbfWriter::Write(record.ToNrbf(NrbfWriter::RecordLibrary()))._bytes);
+    UserData::_Score_Best(10);
+    _lines.clear();
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_GameStatus(), nullptr);
+    ASSERT_EQ(_lines.size(), 1u);
+    EXPECT_NE(_lines[0].find("/g: "), std::string::npos) << _lines[0];
+    EXPECT_EQ(UserData::_Score_Best(), 10);
+}
+
+TEST_F(UserDataTest, ClearingTheSavedGameRewritesTheFile)
+{
+    UserData::Initialize();
+    UserData::_GameStatus(MidVolleyStatus());
+    UserData::_GameStatus(nullptr);
+    EXPECT_EQ(ReadFile("g"), Hex(kNoGameHex));
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_GameStatus(), nullptr);
+    EXPECT_TRUE(_lines.empty());
+}
+
+TEST_F(UserDataTest, FilesMatchWhatDotNetWrites)
+{
+    UserData::Initialize();
+    UserData::_Score_Best(2147483647);
+    EXPECT_EQ(ReadFile("d1"), Hex(kProgressHex));
+    WriteFile("d1", Hex(kProgressHex));
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_Score_Best(), 2147483647);
+}
+
+TEST_F(UserDataTest, FailedSaveKeepsTheOldFileAndTheNewValue)
+{
+    UserData::Initialize();
+    UserData::_Score_Best(100);
+    const std::vector<std::byte> before = ReadFile("d1");
+    std::filesystem::create_directory(AtomicFile::TemporaryPath(File("d1")));
+    _lines.clear();
+    UserData::_Score_Best(200);
+    EXPECT_EQ(_lines.size(), 1u);
+    EXPECT_EQ(UserData::_Score_Best(), 200);
+    EXPECT_EQ(ReadFile("d1"), before);
+    std::filesystem::remove(AtomicFile::TemporaryPath(File("d1")));
+    UserData::Initialize();
+    EXPECT_EQ(UserData::_Score_Best(), 100);
+}
+
+TEST_F(UserDataTest, SavedGameKeepsTheCallersObject)
+{
+    UserData::Initialize();
+    auto status = MidVolleyStatus();
+    UserData::_GameStatus(status);
+    EXPECT_EQ(UserData::_GameStatus(), status);
+    // The same brick record twice in a list is read back as one record.
+    status->_brickData_List->push_back((*status->_brickData_List)[0]);
+    UserData::_GameStatus(status);
+    UserData::Initialize();
+    const auto& bricks = *UserData::_GameStatus()->_brickData_List;
+    ASSERT_EQ(bricks.size(), 13u);
+    EXPECT_EQ(bricks[12], bricks[0]);
+    EXPECT_NE(bricks[1], bricks[0]);
+}

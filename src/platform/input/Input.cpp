@@ -22,9 +22,11 @@ struct MouseButton {
 
 struct InputState {
     std::deque<Event> queue;
+    std::deque<Event> later; // events waiting for the next frame; kept to reuse its storage
     std::vector<Touch> touches;       // this frame
     std::vector<Touch> visible;       // this frame, without the taken ones
     std::vector<int> taken;
+    std::vector<int> blocked;
     std::array<MouseButton, 3> mouse;
     Vector2 mousePosition;
     bool backKey = false;
@@ -128,8 +130,10 @@ void Input::BeginFrame()
 
     // A pointer changes phase once per frame: after its down, up or cancel, its later events
     // wait for the next frame, in order.
-    std::vector<int> blocked; // finger ids; kMouseId for the mouse
-    std::deque<Event> later;
+    std::vector<int>& blocked = s.blocked; // finger ids; kMouseId for the mouse
+    blocked.clear();
+    std::deque<Event>& later = s.later;
+    later.clear();
     auto isBlocked = [&](int key) { return std::find(blocked.begin(), blocked.end(), key) != blocked.end(); };
     for (const Event& e : s.queue) {
         const bool mouse = e.kind == EventKind::MouseDown || e.kind == EventKind::MouseUp || e.kind == EventKind::MouseMove;
@@ -187,7 +191,7 @@ void Input::BeginFrame()
             break;
         }
     }
-    s.queue = std::move(later);
+    s.queue.swap(later);
 
     // A taken pointer is free again once it has ended.
     std::erase_if(s.taken, [&](int id) {

@@ -1,0 +1,148 @@
+#include "platform/render/PngFile.h"
+
+#include "platform/core/Log.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng reports errors by longjmp; the helpers below own no C++ objects, so nothing is skipped.
+void OnPngError(png_structp png, png_const_charp message)
+{
+    Log::Warning(std::string("PngFile / ") + message);
+    png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) { }
+
+bool WriteImage(png_structp png, png_infop info, std::FILE* file, int width, int height, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+        PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Reads the header and sets the transformations to 8-bit RGBA.
+bool ReadHeader(
+    png_structp png, png_infop info, std::FILE* file, png_uint_32* width, png_uint_32* height, std::size_t* rowBytes)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    *rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool ReadImage(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+} // namespace
+
+bool PngFile::Write(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    if (width <= 0 || height <= 0
+        || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Log::Error("PngFile.Write / bad picture size for " + path.string());
+        return false;
+    }
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    bool ok = false;
+    {
+        FilePtr file(std::fopen(temporary.c_str(), "wb"));
+        if (!file) {
+            Log::Error("PngFile.Write / cannot create " + temporary.string());
+            return false;
+        }
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+                rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        ok = png && info && WriteImage(png, info, file.get(), width, height, rows.data());
+        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+        ok = ok && std::fflush(file.get()) == 0;
+    }
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, path, error);
+    if (!ok || error) {
+        Log::Error("PngFile.Write / cannot write " + path.string() + (error ? ": " + error.message() : std::string()));
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool PngFile::Read(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgba)
+{
+    width = 0;
+    height = 0;
+    rgba.clear();
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        Log::Warning("PngFile.Read / cannot open " + path.string());
+        return false;
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        Log::Warning("PngFile.Read / not a PNG file: " + path.string());
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    std::size_t rowBytes = 0;
+    constexpr png_uint_32 kLargest = 16384;
+    bool ok = png && info && ReadHeader(png, info, file.get(), &w, &h, &rowBytes);
+    if (ok && (w == 0 || h == 0 || w > kLargest || h > kLargest || rowBytes != static_cast<std::size_t>(w) * 4)) {
+        Log::Warning("PngFile.Read / unsupported picture size in " + path.string());
+        ok = false;
+    }
+    if (ok) {
+        rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        std::vector<png_bytep> rows(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        ok = ReadImage(png, rows.data());
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    if (!ok) {
+        rgba.clear();
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}

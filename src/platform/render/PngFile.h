@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// 8-bit RGBA PNG files (rows top to bottom). Failures are logged and reported, never thrown.
+class PngFile {
+public:
+    // Written to a temporary file beside `path`, then renamed over it.
+    static bool Write(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
+    // Any PNG colour type comes back as RGBA.
+    static bool Read(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
+};

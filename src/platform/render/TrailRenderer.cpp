@@ -1,0 +1,79 @@
+#include "platform/render/TrailRenderer.h"
+
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+TrailRenderer::TrailRenderer(GameObject& owner, Material material)
+    : Renderer(owner, std::move(material))
+{
+}
+
+void TrailRenderer::time(float seconds)
+{
+    _time = seconds > 0 ? seconds : 0;
+    if (_time == 0)
+        Clear();
+}
+
+void TrailRenderer::Clear() { _points.clear(); }
+
+void TrailRenderer::OnEnable()
+{
+    // A pooled object coming back must not draw a line from where it was last seen.
+    Clear();
+    Renderer::OnEnable();
+}
+
+void TrailRenderer::Advance(float deltaTime)
+{
+    _clock += deltaTime;
+    if (_time <= 0) {
+        _points.clear();
+        return;
+    }
+    const auto firstAlive
+        = std::find_if(_points.begin(), _points.end(), [this](const Point& p) { return _clock - p.birth <= _time; });
+    _points.erase(_points.begin(), firstAlive);
+    if (!_emitting)
+        return;
+    const Vector3 p = transform().position();
+    const Vector2 here { p.x, p.y };
+    if (_points.empty() || Vector2::Distance(here, _points.back().position) >= _minVertexDistance)
+        _points.push_back({ here, _clock });
+}
+
+void TrailRenderer::Draw(Canvas& canvas)
+{
+    if (_time <= 0 || _points.empty())
+        return;
+    // From the object (while emitting) back to the oldest point, skipping points that sit on
+    // the previous one: they give no direction.
+    _path.clear();
+    const Vector3 p = transform().position();
+    if (_emitting)
+        _path.push_back({ { p.x, p.y }, 0 });
+    for (auto it = _points.rbegin(); it != _points.rend(); ++it) {
+        if (!_path.empty() && Vector2::Distance(it->position, _path.back().position) < 1e-4f)
+            continue;
+        _path.push_back({ it->position, static_cast<float>(_clock - it->birth) });
+    }
+    if (_path.size() < 2)
+        return;
+    const Color tint = material().color();
+    _strip.clear();
+    const std::size_t n = _path.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2 back = i > 0 ? (_path[i].position - _path[i - 1].position).normalized() : Vector2 {};
+        const Vector2 ahead = i + 1 < n ? (_path[i + 1].position - _path[i].position).normalized() : Vector2 {};
+        Vector2 direction = (back + ahead).normalized();
+        if (direction == Vector2 {})
+            direction = ahead == Vector2 {} ? back : ahead;
+        const float t = std::clamp(_path[i].age / _time, 0.0f, 1.0f);
+        const Vector2 halfNormal = Vector2 { -direction.y, direction.x } * (Mathf::Lerp(_startWidth, _endWidth, t) / 2);
+        const Color color = tint * Color::Lerp(_startColor, _endColor, t);
+        _strip.push_back({ _path[i].position + halfNormal, color, {} });
+        _strip.push_back({ _path[i].position - halfNormal, color, {} });
+    }
+    canvas.DrawStrip(_strip, material().blend());
+}

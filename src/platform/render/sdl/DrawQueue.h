@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/render/sdl/TranslucentTriangles.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Collects consecutive draws of one kind and state (triangles of one texture and blend mode,
+// rectangles of one colour, translucent triangles of one colour) and hands each run to SDL in
+// one call. Order is kept: a draw of another kind or state first hands over what is pending.
+class DrawQueue {
+public:
+    // `target`: the software renderer's own surface when the caller owns it, else null.
+    DrawQueue(SDL_Renderer* renderer, bool software, SDL_Surface* target);
+
+    // Pixel positions (y down); indices refer to `vertices`.
+    void Triangles(
+        std::span<const SDL_Vertex> vertices, std::span<const int> indices, SDL_Texture* texture, SDL_BlendMode blend);
+    void Rects(std::span<const SDL_Rect> rects, SDL_Color color, SDL_BlendMode blend);
+    void Rect(const SDL_Rect& rect, SDL_Color color, SDL_BlendMode blend) { Rects({ &rect, 1 }, color, blend); }
+    // The software rasterizer, in a run of colour `rgb`; null when SDL should draw them instead
+    // (an accelerated renderer).
+    TranslucentTriangles* Translucent(std::uint32_t rgb);
+    // Clip in pixels (y down) for everything after; hands over what is pending first.
+    void SetClip(const SDL_Rect& clip);
+    const SDL_Rect& clip() const { return _clip; }
+    void Flush();
+
+private:
+    enum class Kind { None, Triangles, Rects, Translucent };
+
+    SDL_Renderer* _renderer;
+    bool _software;
+    Kind _kind = Kind::None;
+    SDL_Texture* _texture = nullptr;
+    SDL_BlendMode _blend = SDL_BLENDMODE_NONE;
+    SDL_Color _rectColor {};
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<SDL_Rect> _rects;
+    SDL_Rect _clip {};
+    TranslucentTriangles _translucent;
+};

@@ -54,6 +54,13 @@ PhysicsWorld::PhysicsWorld()
         Log::Warning("PhysicsWorld / a second world replaces the first as the instance");
     _instance = this;
     _world->SetContactListener(_recorder.get());
+    // Room for a late game's balls, bricks and pieces, so that a big volley does not allocate
+    // inside the fixed tick.
+    _activeBodies.reserve(kReservedBodies);
+    _activeColliders.reserve(kReservedBodies);
+    _pending.reserve(kReservedBodies);
+    _dispatching.reserve(kReservedBodies);
+    _scratchColliders.reserve(kReservedBodies);
     _collisionMasks.fill(static_cast<std::uint16_t>(LayerMask::kEverything));
     // Balls pass through each other; pieces touch nothing. Both are filtered before Box2D
     // creates a contact, which is what keeps hundreds of balls cheap.

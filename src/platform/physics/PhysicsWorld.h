@@ -28,6 +28,7 @@ class PhysicsWorld {
 public:
     static constexpr int kVelocityIterations = 8;
     static constexpr int kPositionIterations = 3;
+    static constexpr std::size_t kReservedBodies = 1024;
 
     PhysicsWorld();
     ~PhysicsWorld();

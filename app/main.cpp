@@ -1,1 +1,54 @@
-int main() { return 0; }
+#include "AppOptions.h"
+#include "AutoPlayer.h"
+#include "GameSession.h"
+#include "ScriptRunner.h"
+
+#include "platform/core/Log.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = AppOptions::Parse(argc, argv, error);
+    if (!options) {
+        std::cerr << "tumbleshot: " << error << "\n" << AppOptions::Usage();
+        return 2;
+    }
+    try {
+        GameSession session(*options);
+        std::unique_ptr<AutoPlayer> autoPlayer;
+        if (options->autoplay) {
+            AutoPlayer::Options play;
+            play.turns = options->autoplayTurns;
+            play.acceptRevive = options->autoplayRevive;
+            play.seed = options->seed;
+            autoPlayer = std::make_unique<AutoPlayer>(session, play);
+            if (options->headless && options->script.empty())
+                return autoPlayer->Run(std::cout);
+            autoPlayer->Attach();
+        }
+        if (!options->headless)
+            return session.RunWindow();
+        if (options->script.empty()) {
+            // Without a script the headless game just runs until something ends it.
+            while (!session.QuitRequested())
+                session.RunFrame();
+            return 0;
+        }
+        ScriptRunner runner(session, std::cout, std::cerr);
+        if (options->script == "-")
+            return runner.Run(std::cin);
+        std::ifstream file(options->script);
+        if (!file) {
+            std::cerr << "tumbleshot: cannot read the script " << options->script << "\n";
+            return 2;
+        }
+        return runner.Run(file);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("main / the game stopped: ") + e.what());
+        return 1;
+    }
+}

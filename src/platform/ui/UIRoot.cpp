@@ -3,6 +3,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIAnchor.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UITweener.h"
 #include "platform/ui/UIWidget.h"
@@ -46,6 +47,12 @@ Vector2 UIRoot::UIToScreen(Vector2 ui) const
 
 void UIRoot::FrameTick()
 {
+    // The screen may have changed shape since the last frame.
+    _anchors.clear();
+    gameObject().GetComponentsInChildren(_anchors);
+    for (UIAnchor* anchor : _anchors)
+        if (anchor->isActiveAndEnabled())
+            anchor->Apply();
     if (UICamera* camera = UICamera::main())
         camera->DeliverClicks();
     _tweeners.clear();

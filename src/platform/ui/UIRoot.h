@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class UIAnchor;
 class UITweener;
 
 // The top of the UI: virtual pixels of a 1080 x 1920 portrait reference, origin at the screen
@@ -27,7 +28,7 @@ public:
     Vector2 ScreenToUI(Vector2 screen) const;
     Vector2 UIToScreen(Vector2 ui) const;
 
-    // Clicks and tweens; registered as a frame tick.
+    // Anchors, clicks and tweens; registered as a frame tick.
     void FrameTick() override;
     // The UI's drawing, sorted, for the renderer.
     const UIDrawList& BuildDrawList();
@@ -38,4 +39,5 @@ private:
     static UIRoot* _instance;
     UIDrawList _drawList;
     std::vector<UITweener*> _tweeners;
+    std::vector<UIAnchor*> _anchors;
 };

@@ -1,0 +1,114 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+bool ParseSize(std::string_view text, int& width, int& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    const auto w = std::from_chars(text.data(), text.data() + x, width);
+    const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+    return w.ec == std::errc() && h.ec == std::errc() && w.ptr == text.data() + x
+        && h.ptr == text.data() + text.size() && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+} // namespace
+
+const char* AppOptions::Usage()
+{
+    return "usage: tumbleshot [--headless] [--script FILE|-] [--data-dir DIR] [--screen WxH] [--lang L]\n"
+           "                  [--platform android|iphone|linux] [--seed N] [--network on|off]\n"
+           "                  [--autoplay [--turns N] [--revive]]\n";
+}
+
+std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error)
+{
+    AppOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--revive") {
+            options.autoplayRevive = true;
+        } else if (arg == "--script") {
+            if (!value(v))
+                return std::nullopt;
+            options.script = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v))
+                return std::nullopt;
+            options.dataDir = std::string(v);
+        } else if (arg == "--screen") {
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseSize(v, options.screenWidth, options.screenHeight)) {
+                error = "--screen wants WIDTHxHEIGHT, got " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (arg == "--lang") {
+            if (!value(v))
+                return std::nullopt;
+            options.language = v;
+        } else if (arg == "--platform") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "android" && v != "iphone" && v != "linux") {
+                error = "--platform wants android, iphone or linux, got " + std::string(v);
+                return std::nullopt;
+            }
+            options.platform = v;
+        } else if (arg == "--seed") {
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseNumber(v, options.seed)) {
+                error = "--seed wants a number, got " + std::string(v);
+                return std::nullopt;
+            }
+        } else if (arg == "--network") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--network wants on or off, got " + std::string(v);
+                return std::nullopt;
+            }
+            options.network = v == "on";
+        } else if (arg == "--turns") {
+            if (!value(v))
+                return std::nullopt;
+            if (!ParseNumber(v, options.autoplayTurns) || options.autoplayTurns < 0) {
+                error = "--turns wants a number, got " + std::string(v);
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown argument " + std::string(arg);
+            return std::nullopt;
+        }
+    }
+    if (options.screenWidth == 0) {
+        options.screenWidth = options.headless ? 1080 : 540;
+        options.screenHeight = options.headless ? 1920 : 960;
+    }
+    return options;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The command line of the one binary: the desktop window by default, the headless runner with
+// `--headless`.
+struct AppOptions {
+    bool headless = false;
+    std::string script;            // file, or "-" for standard input; empty: no script
+    std::optional<std::string> dataDir;
+    int screenWidth = 0;           // 0: the default of the mode (540x960 window, 1080x1920 headless)
+    int screenHeight = 0;
+    std::string language;          // empty: from the environment
+    std::string platform = "linux";
+    std::uint64_t seed = 1;
+    bool network = false;
+    bool autoplay = false;
+    int autoplayTurns = 0;
+    bool autoplayRevive = false; // the autoplayer takes the revive offer instead of letting it run out
+
+    // Parses argv; on a bad argument returns nothing and fills `error`.
+    static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "AppOptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class AudioDevice;
+class Engine;
+class PhysicsWorld;
+class RenderBackend;
+class StateDump;
+class UIInputBridge;
+
+// The whole game in one process: the platform brought up for a window or headless, the scene
+// built, and one frame at a time.
+class GameSession {
+public:
+    enum class Phase { Down, Move, Up };
+
+    explicit GameSession(const AppOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Headless: exactly 1/60 s of real time. The window loop passes its measured time.
+    void RunFrame(float realDelta = 1.0f / 60);
+    // The window's own loop until it is closed or the game quits.
+    int RunWindow();
+    bool QuitRequested() const;
+
+    void QueueTouch(Phase phase, float x, float y, int finger);
+    void QueueMouse(Phase phase, float x, float y);
+    void QueueBackKey();
+    // Drags 3 world units from the launcher along `angle` degrees and releases, over 3 frames.
+    bool Shoot(float angle, std::string& error);
+    // Presses the named visible UI button: down in one frame, up in the next.
+    bool Click(const std::string& name, std::string& error);
+
+    nlohmann::ordered_json Dump() const;
+    bool Screenshot(const std::filesystem::path& file, std::string& error);
+    [[noreturn]] void Crash();
+
+    Engine& engine() { return *_engine; }
+
+private:
+    void Render();
+
+    AppOptions _options;
+    std::unique_ptr<RenderBackend> _backend;
+    std::unique_ptr<AudioDevice> _audio;
+    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<UIInputBridge> _uiInput;
+    bool _suspended = false;
+};

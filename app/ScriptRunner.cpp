@@ -1,0 +1,210 @@
+#include "ScriptRunner.h"
+
+#include "GameSession.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool ToFloat(const std::string& text, float& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ToLong(const std::string& text, long& value)
+{
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
+    : _session(session), _out(out), _err(err)
+{
+}
+
+int ScriptRunner::Run(std::istream& in)
+{
+    for (std::string line; std::getline(in, line);)
+        if (!Execute(line))
+            return _exitCode;
+    return _exitCode;
+}
+
+bool ScriptRunner::Fail(const std::string& message)
+{
+    _err << "script line " << _lineNumber << ": " << message << std::endl;
+    _exitCode = 1;
+    return false;
+}
+
+bool ScriptRunner::Execute(const std::string& rawLine)
+{
+    ++_lineNumber;
+    const std::string line = rawLine.substr(0, rawLine.find('#'));
+    std::istringstream in(line);
+    std::string command;
+    if (!(in >> command))
+        return true;
+    std::string rest;
+    std::getline(in, rest);
+    const std::vector<std::string> args = Words(rest);
+
+    if (command == "frames") {
+        long n = 0;
+        if (args.size() != 1 || !ToLong(args[0], n) || n < 0)
+            return Fail("frames wants a count");
+        return Frames(n);
+    }
+    if (command == "until")
+        return Until(rest);
+    if (command == "touch")
+        return Touch(rest, false);
+    if (command == "mouse")
+        return Touch(rest, true);
+    if (command == "shoot")
+        return Shoot(rest);
+    if (command == "click")
+        return Click(rest);
+    if (command == "key") {
+        if (args.size() != 1 || args[0] != "back")
+            return Fail("key knows only: key back");
+        _session.QueueBackKey();
+        return true;
+    }
+    if (command == "dump") {
+        _out << _session.Dump().dump() << std::endl;
+        return true;
+    }
+    if (command == "screenshot") {
+        if (args.size() != 1)
+            return Fail("screenshot wants a file name");
+        std::string error;
+        if (!_session.Screenshot(args[0], error))
+            return Fail("screenshot failed: " + error);
+        return true;
+    }
+    if (command == "crash")
+        _session.Crash();
+    if (command == "quit")
+        return false;
+    return Fail("unknown command: " + command);
+}
+
+bool ScriptRunner::Frames(long count)
+{
+    for (long i = 0; i < count; ++i) {
+        _session.RunFrame();
+        if (_session.QuitRequested())
+            return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::Until(const std::string& rest)
+{
+    std::vector<std::string> words = Words(rest);
+    long maxFrames = 3600;
+    if (words.size() >= 2 && words[words.size() - 2] == "max") {
+        if (!ToLong(words.back(), maxFrames) || maxFrames < 0)
+            return Fail("until: max wants a frame count");
+        words.resize(words.size() - 2);
+    }
+    std::vector<std::pair<std::string, std::string>> conditions;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i % 2 == 1) {
+            if (words[i] != "or")
+                return Fail("until: conditions are joined by 'or'");
+            continue;
+        }
+        const auto eq = words[i].find('=');
+        if (eq == std::string::npos || eq == 0)
+            return Fail("until wants KEY=VALUE, got " + words[i]);
+        conditions.emplace_back(words[i].substr(0, eq), words[i].substr(eq + 1));
+    }
+    if (conditions.empty() || words.size() % 2 == 0)
+        return Fail("until wants KEY=VALUE [or KEY=VALUE ...] [max N]");
+
+    for (long frame = 0;; ++frame) {
+        const auto state = _session.Dump();
+        for (const auto& [key, expected] : conditions) {
+            const auto found = state.find(key);
+            if (found == state.end())
+                return Fail("until: no state field named " + key);
+            const std::string actual = found->is_string() ? found->get<std::string>() : found->dump();
+            if (actual == expected)
+                return true;
+        }
+        if (frame >= maxFrames)
+            return Fail("until: " + rest + " not reached after " + std::to_string(maxFrames) + " frames");
+        _session.RunFrame();
+        if (_session.QuitRequested())
+            return false;
+    }
+}
+
+bool ScriptRunner::Touch(const std::string& rest, bool mouse)
+{
+    const std::vector<std::string> args = Words(rest);
+    const char* what = mouse ? "mouse" : "touch";
+    if (args.size() != 3 && !(args.size() == 5 && !mouse && args[3] == "finger"))
+        return Fail(std::string(what) + " wants down|move|up X Y" + (mouse ? "" : " [finger F]"));
+    GameSession::Phase phase;
+    if (args[0] == "down")
+        phase = GameSession::Phase::Down;
+    else if (args[0] == "move")
+        phase = GameSession::Phase::Move;
+    else if (args[0] == "up")
+        phase = GameSession::Phase::Up;
+    else
+        return Fail(std::string(what) + ": the phase is down, move or up");
+    float x = 0, y = 0;
+    long finger = 0;
+    if (!ToFloat(args[1], x) || !ToFloat(args[2], y))
+        return Fail(std::string(what) + ": X and Y are numbers of screen pixels");
+    if (args.size() == 5 && (!ToLong(args[4], finger) || finger < 0 || finger > 64))
+        return Fail("touch: finger wants a small number");
+    if (mouse)
+        _session.QueueMouse(phase, x, y);
+    else
+        _session.QueueTouch(phase, x, y, static_cast<int>(finger));
+    return true;
+}
+
+bool ScriptRunner::Shoot(const std::string& rest)
+{
+    const std::vector<std::string> args = Words(rest);
+    float angle = 0;
+    if (args.size() != 1 || !ToFloat(args[0], angle))
+        return Fail("shoot wants an angle in degrees");
+    std::string error;
+    if (!_session.Shoot(angle, error))
+        return Fail("shoot: " + error);
+    return true;
+}
+
+bool ScriptRunner::Click(const std::string& rest)
+{
+    const std::vector<std::string> args = Words(rest);
+    if (args.size() != 1)
+        return Fail("click wants a button name");
+    std::string error;
+    if (!_session.Click(args[0], error))
+        return Fail("click: " + error);
+    return true;
+}

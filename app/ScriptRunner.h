@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+class GameSession;
+
+// Carries out the headless runner's script, one line at a time as it arrives.
+class ScriptRunner {
+public:
+    ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err);
+
+    // Runs every line of `in`; the exit code of the run (0, or 1 after a failing command).
+    int Run(std::istream& in);
+    // One line; false when the run must stop (`quit`, a failure). `exitCode` says which.
+    bool Execute(const std::string& line);
+    int exitCode() const { return _exitCode; }
+
+private:
+    bool Fail(const std::string& message);
+    bool Frames(long count);
+    bool Until(const std::string& rest);
+    bool Touch(const std::string& rest, bool mouse);
+    bool Shoot(const std::string& rest);
+    bool Click(const std::string& rest);
+
+    GameSession& _session;
+    std::ostream& _out;
+    std::ostream& _err;
+    int _lineNumber = 0;
+    int _exitCode = 0;
+};

@@ -1,0 +1,68 @@
+#include "StateDump.h"
+
+#include "field/BallPickUp.h"
+#include "field/Brick.h"
+#include "field/BrickGenerator.h"
+#include "flow/GameState.h"
+#include "flow/InGameController.h"
+#include "platform/core/Time.h"
+#include "platform/storage/PreferenceStore.h"
+#include "scene/GameView.h"
+#include "shoot/Shooter.h"
+#include "shoot/TouchInputRecognizer.h"
+#include "store/PlayerPrefs_Config.h"
+#include "store/UserData.h"
+#include "ui/SceneChanger.h"
+#include "flow/Main.h"
+
+#include <cmath>
+
+namespace {
+
+// Floats as a player reads them: four decimals, so 0.36f prints as 0.36.
+double Rounded(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+
+} // namespace
+
+nlohmann::ordered_json StateDump::Build()
+{
+    nlohmann::ordered_json j;
+    j["frame"] = Time::frameCount();
+    j["timeScale"] = Rounded(Time::timeScale());
+    j["gui"] = GameView::GuiStateName();
+
+    InGameController* game = InGameController::_instance;
+    j["state"] = game && game->_State() ? game->_State()->Name() : nullptr;
+    j["turn"] = game ? InGameController::_CurrentTurn() : 0;
+    j["score"] = game ? InGameController::_Score_Current() : 0;
+    j["best"] = UserData::_Score_Best();
+    j["newRecord"] = game ? InGameController::_IsNewRecord() : false;
+
+    Shooter* shooter = game ? game->_shooter : nullptr;
+    j["ballCount"] = shooter ? shooter->OriginBallCount() : 0;
+    j["launch"] = shooter ? nlohmann::ordered_json::array({Rounded(shooter->_turnStartPosition.x), Rounded(shooter->_turnStartPosition.y)})
+                          : nlohmann::ordered_json::array();
+
+    auto bricks = nlohmann::ordered_json::array();
+    auto pickups = nlohmann::ordered_json::array();
+    if (BrickGenerator* generator = BrickGenerator::_instance) {
+        for (const Brick* brick : generator->_brick_List)
+            bricks.push_back({brick->_locationX(), brick->_locationY(), brick->_HP()});
+        for (const BallPickUp* pickUp : generator->_pickUp_List)
+            pickups.push_back({pickUp->_locationX(), pickUp->_locationY()});
+    }
+    j["bricks"] = std::move(bricks);
+    j["pickups"] = std::move(pickups);
+    j["ballsFlying"] = shooter ? shooter->BallsFlying() : 0;
+    j["aiming"] = game ? game->IsAiming() : false;
+    j["popup"] = GameView::CurrentPopupName();
+    j["alerts"] = GameView::QueuedAlertNames();
+    j["fading"] = Main::_main && Main::_main->_sceneChanger ? Main::_main->_sceneChanger->_OnChanging() : false;
+    j["speedMode"] = shooter ? shooter->IsSpeedMode() : false;
+    j["powerMode"] = Shooter::IsPowerMode();
+    j["reviveCount"] = PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ReviveCount, 0);
+    j["saved"] = UserData::_GameStatus() != nullptr;
+    j["labels"] = GameView::VisibleLabels();
+    j["buttons"] = GameView::PressableButtons();
+    return j;
+}

@@ -1,0 +1,91 @@
+// Saving a 42-brick game (serialise, write, fsync, rename) beside a plain write, fsync and rename
+// of the same bytes. Interleave the two at random (--benchmark_enable_random_interleaving) so
+// the disk's moods fall on both alike.
+#include "BenchSetup.h"
+
+#include "online/FN.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppFolders.h"
+#include "store/GameStatus.h"
+#include "store/UserData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+struct SaveFixture {
+    std::filesystem::path dir;
+    std::shared_ptr<GameStatus> status;
+    std::filesystem::path savedFile;
+    std::string bytes;
+
+    SaveFixture()
+    {
+        Log::SetEcho(false);
+        dir = BenchSetup::TempDir("tumbleshot-save");
+        AppFolders::Initialize(dir);
+        FN::Initialize();
+        UserData::Initialize();
+        status = BenchSetup::LateGameStatus(1000, 1000, 42, false, 0);
+        UserData::_GameStatus(status);
+        // The file the save just wrote is the only one that holds these bytes.
+        for (const auto& entry : std::filesystem::directory_iterator(FN::_SaveDataPath_Internal())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (content.find("BrickData") != std::string::npos) {
+                savedFile = entry.path();
+                bytes = std::move(content);
+            }
+        }
+    }
+    ~SaveFixture() { std::filesystem::remove_all(dir); }
+};
+
+SaveFixture& Fixture()
+{
+    static SaveFixture fixture;
+    return fixture;
+}
+
+void BM_GameSave(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    for (auto _ : state)
+        UserData::_GameStatus(f.status);
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+void BM_RawWriteRename(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    const std::filesystem::path target = f.dir / "raw";
+    const std::filesystem::path temporary = f.dir / "raw.tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) != static_cast<ssize_t>(f.bytes.size())
+            || ::fsync(fd) != 0) {
+            state.SkipWithError("raw write failed");
+            break;
+        }
+        ::close(fd);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("rename failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+double P99(const std::vector<double>& v) { return BenchSetup::Percentile(v, 0.99); }
+
+} // namespace
+
+BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+BENCHMARK(BM_RawWriteRename)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+
+BENCHMARK_MAIN();

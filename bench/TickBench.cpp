@@ -1,0 +1,155 @@
+// The game's fixed tick during a late volley (356 ball objects for 1000 balls, 42 bricks) beside a
+// bare Box2D world stepping the same bodies on the same schedule, interleaved frame by frame so
+// that the machine's noise falls on both; and the heap allocations of the game's ticks.
+#include "AllocationCounter.h"
+#include "BenchSetup.h"
+#include "Box2DVolley.h"
+#include "VolleySession.h"
+
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "shoot/Shooter.h"
+#include "shoot/ShootRules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+nlohmann::ordered_json Stats(const std::vector<double>& v)
+{
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return {{"median", BenchSetup::Median(v)}, {"p99", BenchSetup::Percentile(v, 0.99)},
+        {"mean", v.empty() ? 0.0 : sum / static_cast<double>(v.size())}, {"samples", v.size()}};
+}
+
+struct Samples {
+    std::vector<double> game;
+    std::vector<double> box2d;
+    std::vector<double> gameFlying;
+    std::vector<double> box2dFlying;
+    std::uint64_t allocations = 0;
+    std::uint64_t ticks = 0;
+    int maxFlying = 0;
+};
+
+// One volley, game and reference in turn: a frame of game ticks, then as many reference steps.
+void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
+{
+    constexpr int kTicksPerFrame = 8;
+    VolleySession volley(options);
+    Engine::Hooks& hooks = volley.session().engine().hooks();
+
+    bool measuring = false;
+    bool haveLast = false;
+    Clock::time_point lastEnd;
+    std::uint64_t lastAllocations = 0;
+    int ticksThisFrame = 0;
+    auto begin = std::move(hooks.beginFrame);
+    hooks.beginFrame = [&, begin = std::move(begin)] {
+        haveLast = false;
+        ticksThisFrame = 0;
+        if (begin)
+            begin();
+    };
+    // The time from the end of one physics step to the end of the next, inside one frame, is one
+    // whole fixed tick: the fixed ticks of the game's components, the step, the contact callbacks.
+    auto step = std::move(hooks.physicsStep);
+    hooks.physicsStep = [&, step = std::move(step)] {
+        if (step)
+            step();
+        const Clock::time_point now = Clock::now();
+        const std::uint64_t allocations = AllocationCounter::count();
+        if (measuring && haveLast) {
+            out.game.push_back(Micros(now - lastEnd));
+            out.allocations += allocations - lastAllocations;
+            ++out.ticks;
+            const int flying = volley.Flying();
+            out.gameFlying.push_back(flying);
+            out.maxFlying = std::max(out.maxFlying, flying);
+        }
+        ++ticksThisFrame;
+        haveLast = true;
+        lastEnd = Clock::now();
+        lastAllocations = AllocationCounter::count();
+    };
+
+    if (!volley.RunUntilAirborne(1.0f / 60, 3000)) {
+        std::cerr << "bench_tick: the saved volley never started\n";
+        std::exit(1);
+    }
+    const Vector3 launch = volley.shooter()._turnStartPosition;
+    Box2DVolley reference(volley.field(), ShootRules::ObjectCount(options.ballCount), launch.xy(), options.angle,
+        ShootRules::LaunchGap(1));
+    // One game tick has passed since the first launch: the reference catches up.
+    reference.Step();
+
+    // Real time for that many ticks at the running time scale; a paused frame simply has none.
+    const float frameDelta = static_cast<float>(kTicksPerFrame) * Time::kFixedDeltaTime / 1.25f;
+    int ticks = 0;
+    AllocationCounter::Counting(true);
+    while (volley.VolleyRunning() && ticks < maxTicks) {
+        measuring = true;
+        volley.session().RunFrame(frameDelta);
+        measuring = false;
+        for (int i = 0; i < ticksThisFrame; ++i) {
+            const Clock::time_point start = Clock::now();
+            reference.Step();
+            out.box2d.push_back(Micros(Clock::now() - start));
+            out.box2dFlying.push_back(reference.flying());
+        }
+        ticks += ticksThisFrame;
+    }
+    AllocationCounter::Counting(false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int rounds = 3;
+    int maxTicks = 100000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            rounds = 1;
+            maxTicks = 1800;
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            rounds = std::atoi(argv[++i]);
+        }
+    }
+    VolleySession::Options options;
+    Samples samples;
+    for (int r = 0; r < rounds; ++r)
+        RunRound(options, maxTicks, samples);
+
+    nlohmann::ordered_json j;
+    const double game = BenchSetup::Median(samples.game);
+    const double box2d = BenchSetup::Median(samples.box2d);
+    j["tick_vs_box2d"] = box2d > 0 ? game / box2d : 0;
+    j["tick_vs_box2d_p99"] = BenchSetup::Percentile(samples.box2d, 0.99) > 0
+        ? BenchSetup::Percentile(samples.game, 0.99) / BenchSetup::Percentile(samples.box2d, 0.99)
+        : 0;
+    j["game_tick_us"] = Stats(samples.game);
+    j["box2d_tick_us"] = Stats(samples.box2d);
+    j["allocs_per_tick"] = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
+    j["ticks"] = samples.ticks;
+    j["rounds"] = rounds;
+    j["bodies"] = ShootRules::ObjectCount(options.ballCount);
+    j["bricks"] = options.bricks;
+    j["flying_game"] = Stats(samples.gameFlying);
+    j["flying_box2d"] = Stats(samples.box2dFlying);
+    j["flying_game_max"] = samples.maxFlying;
+    std::cout << j.dump() << std::endl;
+    return 0;
+}

@@ -1,0 +1,610 @@
+#include "field/BrickGenerator.h"
+
+#include "field/BallPickUp.h"
+#include "field/Brick.h"
+#include "field/BrickBreakEffect.h"
+#include "field/FieldEase.h"
+#include "flow/InGameController.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/storage/PreferenceStore.h"
+#include "store/GameStatus.h"
+#include "store/PlayerPrefs_Config.h"
+#include "ui/ColorConfigs.h"
+#include "ui/MaterialHolder.h"
+#include "ui/ObjectPoolHolder.h"
+
+#include <algorithm>
+#include <cmath>
+
+BrickGenerator* BrickGenerator::_instance = nullptr;
+Random BrickGenerator::_random{1};
+
+namespace {
+constexpr Vector3 kBrickScale{2.9f, 1.9f, 0.9f};
+constexpr Vector3 kBrickPopScale{3.0f, 2.0f, 1.0f};
+constexpr float kPopSeconds = 0.25f;
+constexpr float kPopSwitch = 0.2f;
+constexpr float kPickUpPopScale = 1.1f;
+constexpr float kMoveSeconds = 0.3f;
+constexpr float kMoveSwitch = 0.2f;
+constexpr float kGameOverMoveSeconds = 0.25f;
+constexpr float kPulsePeriod = 1.0f;
+constexpr int kPickUpPieces = 24;
+
+float MaxRingScale() { return 4 * InGameController::_BallRadius(); }
+
+bool IsPowerMode()
+{
+    return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1;
+}
+
+// The direction from `from` to `to` turned by `turnDegrees`, times `strength`.
+Vector2 PushFrom(Vector3 from, Vector3 to, float turnDegrees, float strength)
+{
+    const float angle = std::atan2(to.y - from.y, to.x - from.x) * Mathf::Rad2Deg + turnDegrees;
+    return Vector2{std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad)} * strength;
+}
+} // namespace
+
+BrickGenerator::BrickGenerator(GameObject& owner) : Component(owner) {}
+
+BrickGenerator::~BrickGenerator()
+{
+    if (_instance == this)
+        _instance = nullptr;
+}
+
+void BrickGenerator::Initialize()
+{
+    _instance = this;
+    if (!_transform)
+        _transform = &transform();
+    // The row layout draws from its own stream, seeded from the run's source so a seed
+    // reproduces a game.
+    _random = Random::Fresh();
+    // Room for a full field, so that breaks and pickups inside physics contacts never allocate.
+    constexpr std::size_t kFieldCells = 64;
+    _brick_List.reserve(kFieldCells);
+    _brick_Expired_List.reserve(kFieldCells);
+    _pickUp_List.reserve(kFieldCells);
+    _pendingEffects.reserve(kFieldCells);
+    _breakEffect_List.reserve(ObjectPoolHolder::kPrefillBreakEffects);
+}
+
+Vector3 BrickGenerator::CellPosition(int column, int row)
+{
+    const float w = InGameController::_BrickWidth();
+    const float h = InGameController::_BrickHeight();
+    const float half = InGameController::_CurrentStageWidth() / 2.0f;
+    return {-half + w / 2 + w * static_cast<float>(column), h / 2 + h * static_cast<float>(row), 0};
+}
+
+int BrickGenerator::CountFor(int turn, float r)
+{
+    float c[5] = {0, 0, 0, 0, 0};
+    const auto ramp = [](int n, int from, int length) {
+        return Mathf::Clamp01(static_cast<float>(n - from) / static_cast<float>(length));
+    };
+    if (turn <= 5) {
+        c[0] = 0.5f;
+        c[1] = 1;
+    } else if (turn <= 10) {
+        const float t = ramp(turn, 5, 5);
+        c[0] = 0.5f - 0.16666666f * t;
+        c[1] = 2 * c[0];
+        c[2] = 1;
+    } else if (turn <= 20) {
+        const float t = ramp(turn, 10, 10);
+        c[0] = 0.33333334f * (1 - t);
+        c[1] = c[0] + 0.33333334f + 0.06666666f * t;
+        c[2] = c[1] + 0.33333334f + 0.06666666f * t;
+        c[3] = 1;
+    } else if (turn <= 50) {
+        const float t = ramp(turn, 20, 30);
+        c[1] = 0.4f - 0.075f * t;
+        c[2] = 2 * c[1];
+        c[3] = c[2] + 0.2f + 0.025f * t;
+        c[4] = 1;
+    } else if (turn <= 100) {
+        const float t = ramp(turn, 50, 50);
+        c[1] = 0.325f - 0.075f * t;
+        c[2] = 2 * c[1];
+        c[3] = c[2] + 0.225f + 0.025f * t;
+        c[4] = 1;
+    } else if (turn <= 300) {
+        c[1] = 0.25f;
+        c[2] = 0.5f;
+        c[3] = 0.75f;
+        c[4] = 1;
+    } else if (turn <= 1000) {
+        const float t = ramp(turn, 300, 700);
+        c[1] = 0.25f - 0.25f * t;
+        c[2] = c[1] + 0.25f + 0.15f * t;
+        c[3] = c[2] + 0.25f + 0.1f * t;
+        c[4] = 1;
+    } else {
+        c[2] = 0.4f;
+        c[3] = 0.75f;
+        c[4] = 1;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (c[k] > r)
+            return k + 1;
+    return 3;
+}
+
+int BrickGenerator::GetCreateCount()
+{
+    // A uniform double in [0, 1), rounded to single precision (which may give exactly 1).
+    const double u = static_cast<double>(_random.NextUInt()) / 4294967296.0;
+    return CountFor(InGameController::_CurrentTurn(), static_cast<float>(u));
+}
+
+void BrickGenerator::Reset()
+{
+    _IsGameOver = false;
+    ObjectPoolHolder::PutObjectList(_brick_List);
+    ObjectPoolHolder::PutObjectList(_brick_Expired_List);
+    ObjectPoolHolder::PutObjectList(_pickUp_List);
+    ObjectPoolHolder::PutObjectList(_breakEffect_List);
+    _brick_List.clear();
+    _brick_Expired_List.clear();
+    _pickUp_List.clear();
+    _breakEffect_List.clear();
+    _pendingEffects.clear();
+    _thread_SetNewTurn = {};
+    _callback_NewTurnEnd = nullptr;
+    _thread_BreakEffect_List.clear();
+    _thread_PickUpPumping = Thread_PickUpPumping();
+}
+
+void BrickGenerator::SetNewTurn(std::function<void()> endCallback)
+{
+    _callback_NewTurnEnd = std::move(endCallback);
+    _thread_SetNewTurn = Thread_SetNewTurn();
+}
+
+FrameTask BrickGenerator::Thread_SetNewTurn()
+{
+    const int n = InGameController::_CurrentTurn();
+    const int durability = std::max(n, 1);
+    const int columns = InGameController::_BrickCount_Width();
+    const int k = GetCreateCount();
+
+    std::vector<bool> hasBrick(static_cast<std::size_t>(columns), false);
+    std::vector<bool> hasPickUp(static_cast<std::size_t>(columns), false);
+    for (int marked = 0; marked < k;) {
+        const auto c = static_cast<std::size_t>(_random.Range(0, columns));
+        if (!hasBrick[c]) {
+            hasBrick[c] = true;
+            ++marked;
+        }
+    }
+    const int p = columns < k + 1 ? columns - k : 1;
+    for (int marked = 0; marked < p;) {
+        const auto c = static_cast<std::size_t>(_random.Range(0, columns));
+        if (!hasBrick[c] && !hasPickUp[c]) {
+            hasPickUp[c] = true;
+            ++marked;
+        }
+    }
+
+    std::vector<Brick*> newBricks;
+    std::vector<BallPickUp*> newPickUps;
+    for (int c = 0; c < columns; ++c) {
+        if (!hasBrick[static_cast<std::size_t>(c)])
+            continue;
+        Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_transform);
+        if (!brick)
+            continue;
+        brick->Initialize(c, kSpawnRow, durability, [this](Brick& b, Vector3 p) { Callback_Destroyed(b, p); });
+        brick->SetScale(kBrickScale);
+        brick->_transform->localPosition(CellPosition(c, kSpawnRow));
+        brick->gameObject().SetActive(true);
+        newBricks.push_back(brick);
+        _brick_List.push_back(brick);
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (!hasPickUp[static_cast<std::size_t>(c)])
+            continue;
+        BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(*_transform);
+        if (!pickUp)
+            continue;
+        pickUp->Initialize(c, kSpawnRow, [this](BallPickUp& u, Vector3 p) { CallBack_PickUp(u, p); });
+        pickUp->_transform->localPosition(CellPosition(c, kSpawnRow));
+        pickUp->gameObject().SetActive(true);
+        newPickUps.push_back(pickUp);
+        _pickUp_List.push_back(pickUp);
+    }
+
+    // Pop-in of the new row.
+    for (float elapsed = 0; elapsed < kPopSeconds; elapsed += Time::deltaTime()) {
+        Vector3 brickScale;
+        float pickUpScale;
+        if (elapsed < kPopSwitch) {
+            const float t = FieldEase::Decelerated(elapsed / kPopSwitch);
+            brickScale = kBrickPopScale * t;
+            pickUpScale = kPickUpPopScale * t;
+        } else {
+            const float t = FieldEase::Accelerated((elapsed - kPopSwitch) / (kPopSeconds - kPopSwitch));
+            brickScale = Vector3::Lerp(kBrickPopScale, kBrickScale, t);
+            pickUpScale = kPickUpPopScale + (1 - kPickUpPopScale) * t;
+        }
+        for (Brick* brick : newBricks) {
+            brick->_transform_Model->localScale(brickScale);
+            brick->SetNumberScale(brickScale.y / kBrickScale.y);
+        }
+        for (BallPickUp* pickUp : newPickUps)
+            pickUp->_transform->localScale({pickUpScale, pickUpScale, pickUpScale});
+        co_await NextStep{};
+    }
+    for (Brick* brick : newBricks) {
+        brick->SetScale(kBrickScale);
+        brick->SetNumberScale(1);
+    }
+    for (BallPickUp* pickUp : newPickUps)
+        pickUp->_transform->localScale({1, 1, 1});
+
+    // The whole field moves down one row; nothing may touch it meanwhile.
+    struct Move {
+        Vector3 start, end, overshoot;
+        Color startColor, endColor;
+    };
+    const std::vector<Brick*> bricks = _brick_List;
+    const std::vector<BallPickUp*> pickUps = _pickUp_List;
+    std::vector<Move> brickMoves;
+    std::vector<Move> pickUpMoves;
+    bool isGameOverMove = false;
+    if (!bricks.empty() || !pickUps.empty()) {
+        const Vector3 oneRow{0, InGameController::_BrickHeight(), 0};
+        const auto moveFrom = [&](Vector3 start) {
+            return Move{start, start - oneRow, start - oneRow * 1.5f, {}, {}};
+        };
+        for (Brick* brick : bricks) {
+            brick->_collider->enabled(false);
+            Move m = moveFrom(brick->_transform->localPosition());
+            m.startColor = brick->ModelColor();
+            m.endColor = Brick::ModelColorFor(brick->_HP(), n);
+            brickMoves.push_back(m);
+        }
+        for (BallPickUp* pickUp : pickUps) {
+            pickUp->_collider->enabled(false);
+            pickUpMoves.push_back(moveFrom(pickUp->_transform->localPosition()));
+        }
+        for (Brick* brick : bricks) {
+            brick->_locationY(brick->_locationY() - 1);
+            isGameOverMove = isGameOverMove || brick->_locationY() < 1;
+        }
+        for (BallPickUp* pickUp : pickUps)
+            pickUp->_locationY(pickUp->_locationY() - 1);
+
+        if (isGameOverMove) {
+            for (float elapsed = 0; elapsed < kGameOverMoveSeconds; elapsed += Time::deltaTime()) {
+                const float t = elapsed / kGameOverMoveSeconds;
+                const float along = FieldEase::Accelerated(t * t);
+                const float shade = FieldEase::Decelerated(t);
+                for (std::size_t i = 0; i < bricks.size(); ++i) {
+                    bricks[i]->_transform->localPosition(Vector3::Lerp(brickMoves[i].start, brickMoves[i].end, along));
+                    bricks[i]->SetModelColor(Color::Lerp(brickMoves[i].startColor, brickMoves[i].endColor, shade));
+                }
+                for (std::size_t i = 0; i < pickUps.size(); ++i)
+                    pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].end, along));
+                co_await NextStep{};
+            }
+            _IsGameOver = true;
+        } else {
+            for (float elapsed = 0; elapsed < kMoveSeconds; elapsed += Time::deltaTime()) {
+                if (elapsed < kMoveSwitch) {
+                    const float t = FieldEase::Decelerated(elapsed / kMoveSwitch);
+                    for (std::size_t i = 0; i < bricks.size(); ++i) {
+                        const Move& m = brickMoves[i];
+                        bricks[i]->_transform->localPosition(Vector3::Lerp(m.start, m.overshoot, t));
+                        bricks[i]->SetModelColor(Color::Lerp(m.startColor, m.endColor, t));
+                    }
+                    for (std::size_t i = 0; i < pickUps.size(); ++i)
+                        pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].overshoot, t));
+                } else {
+                    const float t = FieldEase::Accelerated((elapsed - kMoveSwitch) / (kMoveSeconds - kMoveSwitch));
+                    for (std::size_t i = 0; i < bricks.size(); ++i)
+                        bricks[i]->_transform->localPosition(Vector3::Lerp(brickMoves[i].overshoot, brickMoves[i].end, t));
+                    for (std::size_t i = 0; i < pickUps.size(); ++i)
+                        pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].overshoot, pickUpMoves[i].end, t));
+                }
+                co_await NextStep{};
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < bricks.size(); ++i) {
+        bricks[i]->_transform->localPosition(brickMoves[i].end);
+        bricks[i]->Refresh();
+        bricks[i]->_collider->enabled(true);
+    }
+    for (std::size_t i = 0; i < pickUps.size(); ++i) {
+        pickUps[i]->_transform->localPosition(pickUpMoves[i].end);
+        pickUps[i]->_collider->enabled(true);
+    }
+}
+
+void BrickGenerator::Continue()
+{
+    const auto* status = InGameController::_instance ? InGameController::_instance->_status.get() : nullptr;
+    if (!status)
+        return;
+    const int columns = InGameController::_BrickCount_Width();
+    const int rows = InGameController::_BrickCount_Height();
+    bool reachedBottom = false;
+    // A saved record is clamped to the grid and to a durability of at least 1 (a brick at 0
+    // could never be broken again).
+    if (status->_brickData_List) {
+        for (const auto& saved : *status->_brickData_List) {
+            if (!saved)
+                continue;
+            const int column = std::clamp<int>(saved->_locationX, 0, columns - 1);
+            const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
+            const int hp = std::max<int>(saved->_hp, 1);
+            reachedBottom = reachedBottom || saved->_locationY <= 0;
+            Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_transform);
+            if (!brick)
+                continue;
+            brick->Initialize(column, row, hp, [this](Brick& b, Vector3 p) { Callback_Destroyed(b, p); });
+            brick->SetScale(kBrickScale);
+            brick->_transform->localPosition(CellPosition(column, row));
+            brick->gameObject().SetActive(true);
+            brick->_collider->enabled(true);
+            brick->Refresh();
+            _brick_List.push_back(brick);
+        }
+    }
+    if (status->_pickUpData_List) {
+        for (const auto& saved : *status->_pickUpData_List) {
+            if (!saved)
+                continue;
+            const int column = std::clamp<int>(saved->_locationX, 0, columns - 1);
+            const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
+            BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(*_transform);
+            if (!pickUp)
+                continue;
+            pickUp->Initialize(column, row, [this](BallPickUp& u, Vector3 p) { CallBack_PickUp(u, p); });
+            pickUp->_transform->localPosition(CellPosition(column, row));
+            pickUp->gameObject().SetActive(true);
+            pickUp->_collider->enabled(true);
+            _pickUp_List.push_back(pickUp);
+        }
+    }
+    _IsGameOver = reachedBottom;
+}
+
+void BrickGenerator::Callback_Destroyed(Brick& brick, Vector3 impactPosition)
+{
+    const auto listed = std::find(_brick_List.begin(), _brick_List.end(), &brick);
+    if (listed == _brick_List.end())
+        return;
+    _pendingEffects.push_back(PendingEffect{false, brick._transform->localPosition(), impactPosition,
+                                            brick._transform_Model->localScale(), brick.ModelColor(), brick.ShadowColor()});
+    _brick_List.erase(listed);
+    _brick_Expired_List.push_back(&brick);
+}
+
+void BrickGenerator::CallBack_PickUp(BallPickUp& pickUp, Vector3 impactPosition)
+{
+    const auto listed = std::find(_pickUp_List.begin(), _pickUp_List.end(), &pickUp);
+    if (listed == _pickUp_List.end())
+        return;
+    _pendingEffects.push_back(PendingEffect{true, pickUp._transform->localPosition(), impactPosition,
+                                            pickUp._transform_Outer->localScale(), ColorConfigs::_Color_PickUp,
+                                            ColorConfigs::_Color_PickUp_Shadow});
+    _pickUp_List.erase(listed);
+    ObjectPoolHolder::PutObject<BallPickUp>(pickUp.gameObject());
+}
+
+void BrickGenerator::PushPiece(BrickBreakEffect& piece, Vector3 impactPosition, float forceScale, Vector2 forcePoint)
+{
+    const float r1 = Random::Shared().Range(-1.0f, 1.0f);
+    const float r2 = Random::Shared().Range(-1.0f, 1.0f);
+    const Vector2 force = PushFrom(impactPosition, piece._transform->localPosition(), 30 * r2, 120 + 12 * r1);
+    piece.AddForce(force * forceScale, forcePoint);
+}
+
+void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
+{
+    const bool power = IsPowerMode();
+    const int columns = power ? 9 : 6;
+    const int rows = power ? 6 : 4;
+    const float width = effect.modelScale.x;
+    const float height = effect.modelScale.y;
+    const Vector3 pieceSize{width / static_cast<float>(columns), height / static_cast<float>(rows), 0};
+    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
+    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+    const float forceScale = power ? 5.0f : 1.0f;
+    const Vector2 forcePoint = effect.impactPosition.xy() * forceScale;
+
+    std::vector<BrickBreakEffect*> pieces;
+    pieces.reserve(static_cast<std::size_t>(columns * rows));
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
+            if (!piece)
+                continue;
+            piece->Initialize();
+            piece->SetScale(pieceSize);
+            piece->SetMaterial(modelMat, shadowMat);
+            piece->_transform->localPosition(effect.position +
+                                             Vector3{-(width - pieceSize.x) / 2 + pieceSize.x * static_cast<float>(i),
+                                                     (height - pieceSize.y) / 2 - pieceSize.y * static_cast<float>(j), 0});
+            piece->gameObject().SetActive(true);
+            _breakEffect_List.push_back(piece);
+            pieces.push_back(piece);
+            PushPiece(*piece, effect.impactPosition, forceScale, forcePoint);
+        }
+    }
+    _thread_BreakEffect_List.push_back(Thread_BrickEffect(std::move(pieces), modelMat, shadowMat));
+}
+
+void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
+{
+    const float a = effect.modelScale.x / 2;
+    const float edge = 0.25f * a;
+    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
+    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+
+    std::vector<BrickBreakEffect*> pieces;
+    pieces.reserve(kPickUpPieces);
+    for (int i = 0; i < kPickUpPieces; ++i) {
+        BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
+        if (!piece)
+            continue;
+        const float angle = static_cast<float>(i) * (360.0f / kPickUpPieces) * Mathf::Deg2Rad;
+        piece->Initialize();
+        piece->SetScale({edge, edge, edge});
+        piece->SetMaterial(modelMat, shadowMat);
+        piece->_transform->localPosition(effect.position + Vector3{std::cos(angle), std::sin(angle), 0} * (0.875f * a));
+        piece->gameObject().SetActive(true);
+        _breakEffect_List.push_back(piece);
+        pieces.push_back(piece);
+        PushPiece(*piece, effect.impactPosition, 1, effect.position.xy());
+    }
+    _thread_BreakEffect_List.push_back(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
+}
+
+void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
+{
+    for (BrickBreakEffect* piece : pieces) {
+        const auto listed = std::find(_breakEffect_List.begin(), _breakEffect_List.end(), piece);
+        if (listed != _breakEffect_List.end())
+            _breakEffect_List.erase(listed);
+    }
+    ObjectPoolHolder::PutObjectList(pieces);
+}
+
+FrameTask BrickGenerator::Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
+{
+    using C = ColorConfigs;
+    const auto quarter = [](float min, float max) { return min + 0.25f * (max - min); };
+    const Color pick = C::GetColor_From_HCL(quarter(C::_Hue_Brick_Min, C::_Hue_Brick_Max),
+                                            quarter(C::_Chroma_Brick_Min, C::_Chroma_Brick_Max),
+                                            quarter(C::_Luma_Brick_Min, C::_Luma_Brick_Max));
+    const Color end = C::GetColor_From_HCL(C::_Hue_Brick_Min, C::_Chroma_Brick_Min, C::_Luma_Brick_Min).WithAlpha(0);
+    const Color modelStart = modelMat.color();
+    const Color shadowStart = shadowMat.color();
+    for (float elapsed = 0; elapsed < kEffectSeconds; elapsed += Time::deltaTime()) {
+        const float s = 1 - 0.5f * FieldEase::Accelerated(elapsed / kEffectSeconds);
+        for (BrickBreakEffect* piece : pieces)
+            piece->_transform->localScale({s, s, s});
+        if (elapsed < kEffectSwitch) {
+            modelMat.color(Color::Lerp(modelStart, pick, FieldEase::Decelerated(elapsed / kEffectSwitch)));
+        } else {
+            const float t = FieldEase::Accelerated((elapsed - kEffectSwitch) / (kEffectSeconds - kEffectSwitch));
+            modelMat.color(Color::Lerp(pick, end, t));
+            shadowMat.color(Color::Lerp(shadowStart, shadowStart.WithAlpha(0), t));
+        }
+        co_await NextStep{};
+    }
+    RemovePieces(pieces);
+}
+
+FrameTask BrickGenerator::Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
+{
+    using C = ColorConfigs;
+    const Color pick = C::GetColor_From_HCL(C::_Hue_PickUpBall, C::_Chroma_Brick_Max, C::_Luma_Brick_Max);
+    const Color end = C::GetColor_From_HCL(C::_Hue_PickUpBall, C::_Chroma_Brick_Min, C::_Luma_Brick_Min).WithAlpha(0);
+    const Color modelStart = modelMat.color();
+    const Color shadowStart = shadowMat.color();
+    for (float elapsed = 0; elapsed < kEffectSeconds; elapsed += Time::deltaTime()) {
+        float s;
+        if (elapsed < kEffectSwitch) {
+            const float t = FieldEase::Decelerated(elapsed / kEffectSwitch);
+            modelMat.color(Color::Lerp(modelStart, pick, t));
+            s = 1 + t;
+        } else {
+            const float t = FieldEase::Accelerated((elapsed - kEffectSwitch) / (kEffectSeconds - kEffectSwitch));
+            modelMat.color(Color::Lerp(pick, end, t));
+            shadowMat.color(Color::Lerp(shadowStart, shadowStart.WithAlpha(0), t));
+            s = 2 - 1.5f * t;
+        }
+        for (BrickBreakEffect* piece : pieces)
+            piece->_transform->localScale({s, s, s});
+        co_await NextStep{};
+    }
+    RemovePieces(pieces);
+}
+
+void BrickGenerator::SetPickUpRingScale(BallPickUp& pickUp, float scale)
+{
+    pickUp._transform_Outer->localScale({scale, scale, scale});
+    pickUp._transform_Shadow_Outer->localScale({scale, scale, scale});
+}
+
+FrameTask BrickGenerator::Thread_PickUpPumping()
+{
+    const float maximum = MaxRingScale();
+    const float minimum = maximum * 2 / 3;
+    for (BallPickUp* pickUp : _pickUp_List)
+        SetPickUpRingScale(*pickUp, maximum);
+    float elapsed = 0;
+    while (true) {
+        co_await NextStep{};
+        elapsed = std::fmod(elapsed + Time::deltaTime(), kPulsePeriod);
+        const float half = kPulsePeriod / 2;
+        const float scale = elapsed < half
+            ? maximum + (minimum - maximum) * FieldEase::Accelerated(elapsed / half)
+            : minimum + (maximum - minimum) * FieldEase::Decelerated((elapsed - half) / half);
+        for (BallPickUp* pickUp : _pickUp_List)
+            SetPickUpRingScale(*pickUp, scale);
+    }
+}
+
+std::vector<BallPickUp*> BrickGenerator::GetBottomPickUp_List() const
+{
+    std::vector<BallPickUp*> bottom;
+    for (BallPickUp* pickUp : _pickUp_List)
+        if (pickUp->_locationY() <= 1)
+            bottom.push_back(pickUp);
+    return bottom;
+}
+
+void BrickGenerator::SetDarkMode()
+{
+    for (Brick* brick : _brick_List)
+        brick->Refresh();
+    for (BallPickUp* pickUp : _pickUp_List)
+        pickUp->SetDarkMode();
+}
+
+void BrickGenerator::MakePendingEffects()
+{
+    for (const PendingEffect& effect : _pendingEffects) {
+        if (effect.isPickUp)
+            CreateBreakEffect_PickUp(effect);
+        else
+            CreateBreakEffect_Brick(effect);
+    }
+    _pendingEffects.clear();
+}
+
+void BrickGenerator::FrameStep()
+{
+    _thread_PickUpPumping.Step();
+
+    if (!_thread_SetNewTurn.Done() && !_thread_SetNewTurn.Step()) {
+        _thread_SetNewTurn = {};
+        // Run after the task is gone: the callback may open the next state, which may reset us.
+        std::function<void()> endCallback = std::move(_callback_NewTurnEnd);
+        _callback_NewTurnEnd = nullptr;
+        if (endCallback)
+            endCallback();
+    }
+
+    for (Brick* brick : _brick_List)
+        brick->FrameStep();
+
+    MakePendingEffects();
+    for (FrameTask& task : _thread_BreakEffect_List)
+        task.Step();
+    std::erase_if(_thread_BreakEffect_List, [](const FrameTask& task) { return task.Done(); });
+
+    ObjectPoolHolder::PutObjectList(_brick_Expired_List);
+    _brick_Expired_List.clear();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/core/Random.h"
+#include "platform/core/Vector.h"
+#include "platform/render/Color.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Component.h"
+#include "platform/tasks/FrameTask.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BallPickUp;
+class Brick;
+class BrickBreakEffect;
+class Transform;
+
+// Everything that stands on the field: bricks, ball pickups and the pieces of their break
+// effects. Opens each turn (new row, field moves down one row), rebuilds a saved field, breaks
+// bricks and collects pickups with their effects, and keeps the pickups pulsing.
+class BrickGenerator : public Component {
+public:
+    explicit BrickGenerator(GameObject& owner);
+    ~BrickGenerator() override;
+
+    static BrickGenerator* _instance;
+
+    void Initialize();
+    // Empties the field and restarts the pickup pulse.
+    void Reset();
+    // Opens the new turn from the next frame step on; `endCallback` runs once when it is done.
+    void SetNewTurn(std::function<void()> endCallback);
+    // Rebuilds the field from the in-game controller's saved status, without animation.
+    void Continue();
+    // Bricks in the new row for the current turn.
+    int GetCreateCount();
+    // The row-size rule: turn n and a uniform draw r in [0, 1] give 1 to 5 bricks.
+    static int CountFor(int turn, float r);
+
+    // A brick whose durability reached 0 (or the revive, with impact (0, 0, 0)).
+    void Callback_Destroyed(Brick& brick, Vector3 impactPosition);
+    // A collected pickup.
+    void CallBack_PickUp(BallPickUp& pickUp, Vector3 impactPosition);
+    // A new list of the pickups in row 1 or lower, in field order.
+    std::vector<BallPickUp*> GetBottomPickUp_List() const;
+    void SetDarkMode();
+    void FrameStep();
+
+    bool IsNewTurnRunning() const { return !_thread_SetNewTurn.Done(); }
+
+    // The cell centre of a column and row in the field frame.
+    static Vector3 CellPosition(int column, int row);
+
+    // Field frame; parent of every brick, pickup and piece. Wired by the scene builder.
+    Transform* _transform = nullptr;
+
+    // Owned by the generator while listed; they go back to the pool at Reset.
+    std::vector<Brick*> _brick_List;
+    std::vector<Brick*> _brick_Expired_List;
+    std::vector<BallPickUp*> _pickUp_List;
+    std::vector<BrickBreakEffect*> _breakEffect_List;
+
+    bool _IsGameOver = false;
+
+    FrameTask _thread_SetNewTurn;
+    FrameTask _thread_PickUpPumping;
+    std::vector<FrameTask> _thread_BreakEffect_List;
+
+    // Serves only the row layout; seeded from the run's source at Initialize.
+    static Random _random;
+
+    static constexpr int kSpawnRow = 8;
+    static constexpr float kEffectSeconds = 1.5f;
+    static constexpr float kEffectSwitch = 0.75f;
+
+private:
+    // A break or a pickup collection waiting for the next frame step to make its pieces: the
+    // callbacks come from physics contacts, where nothing may allocate.
+    struct PendingEffect {
+        bool isPickUp;
+        Vector3 position;
+        Vector3 impactPosition;
+        Vector3 modelScale;   // brick model size, or the pickup's ring scale
+        Color modelColor;
+        Color shadowColor;
+    };
+
+    FrameTask Thread_SetNewTurn();
+    FrameTask Thread_PickUpPumping();
+    FrameTask Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat,
+                                 Material shadowMat);
+    FrameTask Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat,
+                                  Material shadowMat);
+
+    void CreateBreakEffect_Brick(const PendingEffect& effect);
+    void CreateBreakEffect_PickUp(const PendingEffect& effect);
+    void MakePendingEffects();
+    void PushPiece(BrickBreakEffect& piece, Vector3 impactPosition, float forceScale, Vector2 forcePoint);
+    void RemovePieces(const std::vector<BrickBreakEffect*>& pieces);
+    void SetPickUpRingScale(BallPickUp& pickUp, float scale);
+
+    std::vector<PendingEffect> _pendingEffects;
+    // Run by the frame step once the new-turn task has ended.
+    std::function<void()> _callback_NewTurnEnd;
+};

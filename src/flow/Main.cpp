@@ -1,0 +1,266 @@
+#include "flow/Main.h"
+
+#include "flow/CurveHolder.h"
+#include "flow/InGameController.h"
+#include "online/FN.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
+#include "popups/AlertPopUp.h"
+#include "popups/PopUpController.h"
+#include "popups/TextConfigs.h"
+#include "shoot/Shooter.h"
+#include "shoot/TouchInputRecognizer.h"
+#include "store/GameStatus.h"
+#include "store/PlayerPrefs_Config.h"
+#include "store/Revive.h"
+#include "store/UserData.h"
+#include "ui/ColorConfigs.h"
+#include "ui/FontHolder.h"
+#include "ui/GUIController.h"
+#include "ui/GUIController_Imp.h"
+#include "ui/MaterialHolder.h"
+#include "ui/ObjectPoolHolder.h"
+#include "ui/ObjectPool_GUI.h"
+#include "ui/SceneChanger.h"
+#include "ui/SoundController.h"
+
+Main* Main::_main = nullptr;
+::SystemLanguage Main::language = ::SystemLanguage::English;
+bool Main::isAdSkip = false;
+std::string Main::ADID;
+std::string Main::IP;
+
+namespace {
+
+// The game runs this much faster than real time whenever it is not paused.
+constexpr float kRunningTimeScale = 1.25f;
+constexpr float kSkipButtonDelay = 0.1f;
+
+PreferenceStore& Prefs() { return PreferenceStore::Instance(); }
+
+} // namespace
+
+Main::Main(GameObject& owner) : Component(owner) {}
+
+Main::~Main()
+{
+    if (_main == this)
+        _main = nullptr;
+}
+
+void Main::Awake()
+{
+    if (Prefs().GetInt(PlayerPrefs_Config::SetStateSpeedMode, 0) == 0) {
+        Prefs().SetInt(PlayerPrefs_Config::SetStateSpeedMode, 1);
+        Prefs().SetInt(PlayerPrefs_Config::ActiveSpeedMode, 1);
+    }
+    _main = this;
+    language = Device::SystemLanguage();
+
+    FN::Initialize();
+    UserData::Initialize();
+
+    FontHolder::Initialize(language);
+    TextConfigs::Initialize(language);
+    ColorConfigs::Initialize();
+    CurveHolder::Initialize();
+    ObjectPoolHolder::Initialize();
+    ObjectPool_GUI::Initialize();
+    SoundController::Initialize();
+    MaterialHolder::Initialize();
+
+    _sceneChanger->Initialize();
+    _gui->Initialize();
+    _game->Initialize(Callback_ScoreChange);
+    _gui->gameObject().SetActive(true);
+    PopUpController::SetActive(true);
+    _game->gameObject().SetActive(true);
+}
+
+void Main::Start()
+{
+    if (UserData::_GameStatus()) {
+        Set_Continue();
+    } else {
+        Set_TitlePage();
+        InGameController::Direct_Ready();
+    }
+    _sceneChanger->FadeIn(nullptr);
+    Scheduler::Start(*this, Thread_OpenTutorial());
+}
+
+FrameTask Main::Thread_OpenTutorial()
+{
+    co_await WaitUntil{[] { return !PopUpController::_IsPopUpOpened(); }};
+    if (!UserData::_IsTutorialCleared()) {
+        GUIController_Imp::OpenHowToPlay();
+        Prefs().SetInt(PlayerPrefs_Config::ActiveSpeedMode, 1);
+        Prefs().SetInt(PlayerPrefs_Config::ActivePowerMode, 1);
+    }
+}
+
+void Main::FrameTick()
+{
+    if (Input::GetBackKeyDown())
+        HandleBackKey();
+    _sceneChanger->FrameStep();
+    _game->FrameStep();
+    _gui->FrameStep();
+}
+
+// This build has no web views, so nothing of theirs can be open here.
+void Main::HandleBackKey()
+{
+    if (dynamic_cast<AlertPopUp*>(PopUpController::GetCurrentPopup()))
+        return;
+    if (_sceneChanger->_OnChanging())
+        return;
+    if (PopUpController::_IsPopUpOpened() && UserData::_IsTutorialCleared()) {
+        PopUpController::CloseCurrentPopUp();
+        return;
+    }
+    _gui->DoEscape();
+}
+
+void Main::Set_TitlePage()
+{
+    UserData::_GameStatus(nullptr);
+    _main->_game->Reset();
+    InGameController::Direct_Ready();
+    _main->_gui->Enter_Title();
+}
+
+void Main::Set_InGame()
+{
+    if (isAdSkip) {
+        // Below a best score of one hundred there is no skip turn: a skip start would begin with
+        // no balls at all, so it starts an ordinary game instead.
+        if (UserData::_Score_Best() / Shooter::SkipGameTurn > 0)
+            _main->_game->_shooter->ResetSkip();
+        else
+            isAdSkip = false;
+    }
+    _main->_gui->Enter_InGame();
+    _main->_game->StartGame();
+    _main->_game->_shooter->InitSpeedAndPowerMode();
+    Prefs().SetInt(PlayerPrefs_Config::ReviveCount, Revive::ReviveCount);
+    StartRankingScore();
+}
+
+void Main::Set_Continue()
+{
+    // Reset() empties the controller's own record; the saved one is a different object.
+    const std::shared_ptr<GameStatus> saved = UserData::_GameStatus();
+    _main->_game->Reset();
+    _main->_game->Continue(*saved);
+    _main->_gui->Enter_InGame();
+    _main->_gui->UpdateScore(saved->_currentScore, 0, saved->_currentScore >= UserData::_Score_Best());
+    _main->_game->_shooter->InitSpeedAndPowerMode();
+    StartRankingScore();
+}
+
+void Main::StartGame()
+{
+    isAdSkip = false;
+    Set_InGame();
+}
+
+void Main::DelayStartSkipGame() { Scheduler::Start(*this, Thread_Delay(kSkipButtonDelay, &Main::StartSkipGame)); }
+
+void Main::StartSkipGame()
+{
+    isAdSkip = true;
+    Set_InGame();
+}
+
+void Main::GameOver()
+{
+    const int score = InGameController::_Score_Current();
+    if (score > UserData::_Score_Best())
+        UserData::_Score_Best(score);
+    Prefs().SetInt(PlayerPrefs_Config::EndRankingScore, score);
+    _main->_gui->Enter_GameOver(score, InGameController::_IsNewRecord(), nullptr);
+}
+
+void Main::Callback_ScoreChange(int score, int delta, bool isNewRecord)
+{
+    if (_main && _main->_gui)
+        _main->_gui->UpdateScore(score, delta, isNewRecord);
+}
+
+void Main::BackToHome()
+{
+    isAdSkip = false;
+    UserData::_PlayCount(UserData::_PlayCount() + 1);
+    _main->_sceneChanger->FadeOut(CheckPromo_BackToTitle);
+}
+
+void Main::Restart()
+{
+    isAdSkip = false;
+    UserData::_PlayCount(UserData::_PlayCount() + 1);
+    _main->_sceneChanger->FadeOut(CheckPromo_Restart);
+}
+
+void Main::DelayRestartSkip() { Scheduler::Start(*this, Thread_Delay(kSkipButtonDelay, &Main::RestartSkip)); }
+
+void Main::RestartSkip()
+{
+    isAdSkip = true;
+    UserData::_PlayCount(UserData::_PlayCount() + 1);
+    _sceneChanger->FadeOut(CheckPromo_Restart);
+}
+
+void Main::BackToTitle()
+{
+    isAdSkip = false;
+    UserData::_PlayCount(UserData::_PlayCount() + 1);
+    _main->_sceneChanger->FadeOutAndIn(Set_BackToTitle, nullptr);
+}
+
+void Main::Set_BackToTitle() { Set_TitlePage(); }
+
+void Main::CheckPromo_BackToTitle() { FadeIn_TitlePage(); }
+
+void Main::CheckPromo_Restart() { FadeIn_Restart(); }
+
+void Main::FadeIn_TitlePage()
+{
+    Set_TitlePage();
+    InGameController::Direct_Ready();
+    _main->_sceneChanger->FadeIn(nullptr);
+}
+
+void Main::FadeIn_Restart()
+{
+    UserData::_GameStatus(nullptr);
+    _main->_game->Reset();
+    Set_InGame();
+    InGameController::Direct_Ready();
+    _main->_sceneChanger->FadeIn(nullptr);
+}
+
+void Main::StartRankingScore()
+{
+    const int turn = InGameController::_CurrentTurn();
+    Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, turn == 1 ? 0 : turn);
+}
+
+void Main::Pause()
+{
+    Time::timeScale(0);
+    TouchInputRecognizer::SetPause(true);
+}
+
+void Main::UnPause()
+{
+    Time::timeScale(kRunningTimeScale);
+    TouchInputRecognizer::SetPause(false);
+}
+
+FrameTask Main::Thread_Delay(float seconds, void (Main::*action)())
+{
+    co_await WaitSeconds{seconds};
+    (this->*action)();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/device/Device.h"
+#include "platform/scene/Component.h"
+#include "platform/tasks/FrameTask.h"
+
+#include <string>
+
+class GUIController;
+class InGameController;
+class SceneChanger;
+
+// The application's root component: brings everything up in order, lands on the title page or
+// the saved game, drives the frame, and carries out the screen-level flows.
+class Main : public Component {
+public:
+    explicit Main(GameObject& owner);
+    ~Main() override;
+
+    static Main* _main;
+    static ::SystemLanguage language;
+    static bool isAdSkip;
+    static std::string ADID;
+    static std::string IP;
+
+    // Wired by the scene builder.
+    SceneChanger* _sceneChanger = nullptr;
+    GUIController* _gui = nullptr;
+    InGameController* _game = nullptr;
+
+    // On creation: the start-up sequence. Called by the scene builder once the scene is wired.
+    void Awake();
+    // When first enabled: the first screen. Called by the scene builder right after Awake().
+    void Start();
+
+    void FrameTick() override;
+
+    static void Set_TitlePage();
+    static void Set_InGame();
+    static void Set_Continue();
+    static void StartGame();
+    void DelayStartSkipGame();
+    void StartSkipGame();
+    static void GameOver();
+    static void BackToHome();
+    static void Restart();
+    void DelayRestartSkip();
+    void RestartSkip();
+    static void BackToTitle();
+    static void Set_BackToTitle();
+    static void CheckPromo_BackToTitle();
+    static void CheckPromo_Restart();
+    static void FadeIn_TitlePage();
+    static void FadeIn_Restart();
+    static void StartRankingScore();
+    static void Callback_ScoreChange(int score, int delta, bool isNewRecord);
+    static void Pause();
+    static void UnPause();
+
+private:
+    FrameTask Thread_Delay(float seconds, void (Main::*action)());
+    // The first run's tutorial, once the popups raised at start-up are closed.
+    FrameTask Thread_OpenTutorial();
+    void HandleBackKey();
+};

@@ -1,0 +1,302 @@
+#include "popups/PopUpController.h"
+
+#include "flow/CoroutineUtil.h"
+#include "flow/CurveHolder.h"
+#include "flow/Main.h"
+#include "online/WebViewController.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/UICollider.h"
+#include "platform/ui/UIRoot.h"
+#include "platform/ui/UISprite.h"
+#include "popups/PopUp.h"
+#include "popups/PopUpController_Imp.h"
+#include "popups/PopUp_Setting.h"
+#include "store/UserData.h"
+#include "ui/ColorConfigs.h"
+
+#include <algorithm>
+
+PopUpController* PopUpController::_instance = nullptr;
+PopUp* PopUpController::_currentPopUp = nullptr;
+FrameTask PopUpController::_thread_Director;
+float PopUpController::_endAlpha = PopUpController::kDefaultEndAlpha;
+std::function<void()> PopUpController::_callback_Close;
+std::optional<std::deque<AlertInfo>> PopUpController::AlertStackList;
+TaskHandle PopUpController::_coWait;
+TaskHandle PopUpController::_coAlertStack;
+bool PopUpController::_isStepping = false;
+bool PopUpController::_isClosing = false;
+bool PopUpController::_abandonedWhileStepping = false;
+
+namespace {
+
+float Ease(float r) { return std::clamp(CurveHolder::_AcceleratedRising().Evaluate(std::clamp(r, 0.0f, 1.0f)), 0.0f, 1.0f); }
+
+// Where the popup stands, in its parent's frame, when it is put on the pivot.
+Vector3 LocalPositionAt(PopUp& popUp, const Transform* pivot)
+{
+    if (pivot)
+        popUp.transform().position(pivot->position());
+    return popUp.transform().localPosition();
+}
+
+void Place(PopUp& popUp, float scale, Vector3 position)
+{
+    popUp.transform().localScale({scale, scale, scale});
+    popUp.transform().localPosition(position);
+}
+
+// A veil covers the whole screen, whatever its shape, and takes every touch that misses the popup.
+void FitToScreen(UISprite& veil)
+{
+    Vector2 size{UIRoot::kReferenceWidth, UIRoot::kReferenceHeight};
+    if (UIRoot* root = UIRoot::Instance())
+        size = root->screenSizeInUnits();
+    veil.SetDimensions(size.x, size.y);
+    if (auto* collider = veil.gameObject().GetComponent<UICollider>())
+        collider->size(size);
+}
+
+} // namespace
+
+PopUpController::~PopUpController()
+{
+    if (_instance != this)
+        return;
+    _instance = nullptr;
+    _currentPopUp = nullptr;
+    if (!_isStepping)
+        _thread_Director = FrameTask{};
+    _endAlpha = kDefaultEndAlpha;
+    _callback_Close = nullptr;
+    AlertStackList.reset();
+    _coWait = {};
+    _coAlertStack = {};
+}
+
+void PopUpController::Initialize(std::function<void()> closeCallback)
+{
+    _instance = Engine::Instance().SceneRoot().GetComponentInChildren<PopUpController>();
+    if (!_instance) {
+        Log::Error("PopUpController.Initialize() / no popup manager in the scene");
+        return;
+    }
+    _callback_Close = std::move(closeCallback);
+    if (_instance->_alphaScreen)
+        _instance->_alphaScreen->color(ColorConfigs::_Color_TextWhite.WithAlpha(0));
+    if (_instance->_quit)
+        _instance->_quit->Initialize(CloseCurrentPopUp);
+    _instance->Initialize_PopUps();
+    Reset();
+    _coAlertStack = Scheduler::Start(*_instance, _instance->AlertStack());
+    if (_instance->_webViewDim)
+        _instance->_webViewDim->gameObject().SetActive(false);
+}
+
+void PopUpController::SetActive(bool active)
+{
+    if (!_instance)
+        return;
+    _instance->gameObject().SetActive(active);
+    // Deactivation stops the queue's task with every other task of the manager.
+    if (active && !_coAlertStack.IsRunning())
+        _coAlertStack = Scheduler::Start(*_instance, _instance->AlertStack());
+}
+
+void PopUpController::AddAlert(AlertPopUpType type, bool isPause)
+{
+    if (!AlertStackList)
+        AlertStackList.emplace();
+    AlertStackList->push_back(AlertInfo{type, isPause});
+}
+
+void PopUpController::Reset()
+{
+    _currentPopUp = nullptr;
+    _isClosing = false;
+    if (_isStepping)
+        _abandonedWhileStepping = true;
+    _thread_Director = FrameTask{};
+    if (!_instance)
+        return;
+    if (_instance->_alphaScreen) {
+        _instance->_alphaScreen->gameObject().SetActive(false);
+        _instance->_alphaScreen->alpha(0);
+    }
+    if (_instance->_quit)
+        _instance->_quit->gameObject().SetActive(false);
+    _instance->Reset_Instance();
+    _coWait.Stop();
+    _coWait = Scheduler::Start(*_instance, ResetWait());
+}
+
+void PopUpController::CloseCurrentPopUp()
+{
+    if (dynamic_cast<PopUp_Setting*>(_currentPopUp))
+        UserData::_ShowContactPoint_Selected(true);
+    if (!_currentPopUp)
+        return;
+    // A popup still opening cannot be closed, and a second close changes nothing.
+    if (!IsDirecting()) {
+        _isClosing = true;
+        StartDirector(Direct_Close(_currentPopUp, _directDuration));
+    }
+}
+
+void PopUpController::FrameStep()
+{
+    if (_thread_Director.Done())
+        return;
+    FrameTask running = std::move(_thread_Director);
+    _isStepping = true;
+    _abandonedWhileStepping = false;
+    const bool alive = running.Step();
+    _isStepping = false;
+    // Keep the animation unless it ended, was abandoned by a Reset, or a new one replaced it.
+    if (alive && !_abandonedWhileStepping && _thread_Director.Done())
+        _thread_Director = std::move(running);
+}
+
+void PopUpController::ActiveAlphaScreen(bool isActive)
+{
+    if (!_instance || !_instance->_webViewDim)
+        return;
+    UISprite& dim = *_instance->_webViewDim;
+    if (isActive)
+        FitToScreen(dim);
+    dim.gameObject().SetActive(isActive);
+    dim.alpha(isActive ? _endAlpha : 0);
+}
+
+void PopUpController::Open_Quit()
+{
+    if (_instance)
+        OpenPopUp(_instance->_quit, true);
+}
+
+void PopUpController::OpenPopUp(PopUp* popUp, bool isPause)
+{
+    if (!popUp || _currentPopUp)
+        return;
+    OpenAlertPopup(popUp, isPause);
+}
+
+void PopUpController::OpenAlertPopup(PopUp* popUp, bool isPause)
+{
+    if (!popUp)
+        return;
+    if (isPause)
+        Main::Pause();
+    _currentPopUp = popUp;
+    StartDirector(Direct_Open(popUp, _directDuration));
+}
+
+void PopUpController::OpenPopUp_Immediately(PopUp* popUp)
+{
+    if (!popUp || _currentPopUp)
+        return;
+    Main::Pause();
+    _currentPopUp = popUp;
+    StartDirector(Direct_Open(popUp, 0));
+}
+
+void PopUpController::StartDirector(FrameTask task) { _thread_Director = std::move(task); }
+
+bool PopUpController::IsDirecting() { return (_isStepping && !_abandonedWhileStepping) || !_thread_Director.Done(); }
+
+void PopUpController::SetAlphaScreen(float alpha)
+{
+    if (_instance && _instance->_alphaScreen)
+        _instance->_alphaScreen->alpha(alpha);
+}
+
+FrameTask PopUpController::Direct_Open(PopUp* popUp, float duration)
+{
+    if (_instance && _instance->_alphaScreen) {
+        FitToScreen(*_instance->_alphaScreen);
+        _instance->_alphaScreen->gameObject().SetActive(true);
+    }
+    popUp->gameObject().SetActive(true);
+    popUp->Refresh();
+    popUp->EnableButtons(false);
+
+    const Vector3 startPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
+    const Vector3 endPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
+    const float startScale = _directScaleMinRatio;
+    const float endScale = 1;
+    const float startAlpha = 0;
+    const float endAlpha = _endAlpha;
+
+    float r = 0;
+    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
+    Place(*popUp, startScale, startPosition);
+    SetAlphaScreen(startAlpha);
+    while (timer.Step()) {
+        co_await NextStep{};
+        const float e = Ease(r);
+        Place(*popUp, startScale + (endScale - startScale) * e, startPosition + (endPosition - startPosition) * e);
+        // The veil is fully there at half time.
+        SetAlphaScreen(startAlpha + (endAlpha - startAlpha) * std::clamp(2 * r, 0.0f, 1.0f));
+    }
+    Place(*popUp, endScale, endPosition);
+    SetAlphaScreen(_endAlpha);
+    popUp->EnableButtons(true);
+}
+
+FrameTask PopUpController::Direct_Close(PopUp* popUp, float duration)
+{
+    if (_instance && _instance->_alphaScreen)
+        _instance->_alphaScreen->gameObject().SetActive(true);
+    popUp->EnableButtons(false);
+
+    const Vector3 startPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
+    const Vector3 endPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
+    const float startScale = 1;
+    const float endScale = _directScaleMinRatio;
+    const float startAlpha = _endAlpha;
+    const float endAlpha = 0;
+
+    float r = 0;
+    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
+    Place(*popUp, startScale, startPosition);
+    SetAlphaScreen(startAlpha);
+    while (timer.Step()) {
+        co_await NextStep{};
+        const float e = Ease(r);
+        Place(*popUp, startScale + (endScale - startScale) * e, startPosition + (endPosition - startPosition) * e);
+        // The veil holds for the first half, then fades.
+        SetAlphaScreen(startAlpha + (endAlpha - startAlpha) * std::clamp(2 * r - 1, 0.0f, 1.0f));
+    }
+    Place(*popUp, endScale, endPosition);
+    SetAlphaScreen(0);
+    popUp->EnableButtons(false);
+    popUp->gameObject().SetActive(false);
+    Reset();
+    if (_callback_Close)
+        _callback_Close();
+    _endAlpha = kDefaultEndAlpha;
+}
+
+FrameTask PopUpController::AlertStack()
+{
+    while (true) {
+        if (AlertStackList && !AlertStackList->empty()) {
+            co_await WaitUntil{[] { return !_IsPopUpOpened(); }};
+            const AlertInfo entry = AlertStackList->front();
+            PopUpController_Imp::Open_Alert(entry.Type, entry.IsPause);
+            AlertStackList->pop_front();
+            co_await WaitEndOfFrame{};
+        }
+        co_await WaitEndOfFrame{};
+    }
+}
+
+FrameTask PopUpController::ResetWait()
+{
+    while (!WebViewController::instance)
+        co_await NextStep{};
+    // A notice web view keeps its own pause.
+    if (!WebViewController::instance->noticeWebView)
+        Main::UnPause();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/tasks/FrameTask.h"
+#include "platform/tasks/Scheduler.h"
+#include "popups/AlertInfo.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class PopUp;
+class UISprite;
+
+// Shows at most one popup at a time over the game: slides and scales it in and out on real time,
+// lays the veil (alpha screen) behind it, pauses the game while it is open if asked, resumes the
+// game when it has closed, and shows queued alerts one after another whenever nothing is open.
+class PopUpController : public Component {
+public:
+    explicit PopUpController(GameObject& owner) : Component(owner) {}
+    ~PopUpController() override;
+
+    static PopUpController* _instance;
+    // Scale of a popup at the closed end of its animation, a fraction of its full size.
+    static constexpr float _directScaleMinRatio = 0.125f;
+    // Open and close animations, seconds of real time.
+    static constexpr float _directDuration = 0.3f;
+    static constexpr float kDefaultEndAlpha = 0.7f;
+
+    // The popup that is opening, open or closing; null when none is.
+    static PopUp* _currentPopUp;
+    // The running open or close animation; stepped only by FrameStep.
+    static FrameTask _thread_Director;
+    // Veil opacity of a fully open popup; the tutorial raises it to 1 until its close ends.
+    static float _endAlpha;
+    static std::function<void()> _callback_Close;
+    // First in, first out; created by the first AddAlert.
+    static std::optional<std::deque<AlertInfo>> AlertStackList;
+    static TaskHandle _coWait;
+
+    static bool _IsPopUpOpened() { return _currentPopUp != nullptr; }
+    // The current popup's close animation is running.
+    static bool IsDirectingClose() { return _isClosing; }
+    static PopUp* GetCurrentPopup() { return _currentPopUp; }
+    // Once, by the GUI controller: finds the scene's manager and sets every popup up.
+    static void Initialize(std::function<void()> closeCallback);
+    // The manager's own scene object; activating it again restarts the alert queue if it stopped.
+    static void SetActive(bool active);
+    // Queues an alert; never opens anything itself.
+    static void AddAlert(AlertPopUpType type, bool isPause);
+    // Straight to idle without animation: every popup hidden, the game resumed.
+    static void Reset();
+    // Starts the close animation of the current popup; dropped while an animation runs.
+    static void CloseCurrentPopUp();
+    // Once per frame, by the GUI controller: advances the running animation on real time.
+    static void FrameStep();
+    // The dim behind embedded web views.
+    static void ActiveAlphaScreen(bool isActive);
+    static void Open_Quit();
+
+    // Wired in the scene.
+    UISprite* _alphaScreen = nullptr;
+    UISprite* _webViewDim = nullptr;
+    PopUp* _quit = nullptr;
+
+protected:
+    virtual void Initialize_PopUps() = 0;
+    virtual void Reset_Instance() = 0;
+
+    // Dropped (not queued) while another popup is current.
+    static void OpenPopUp(PopUp* popUp, bool isPause);
+    // Without the test for a current popup: the alert queue has already waited for none.
+    static void OpenAlertPopup(PopUp* popUp, bool isPause);
+    // Opens fully in the next frame step, always paused.
+    static void OpenPopUp_Immediately(PopUp* popUp);
+
+private:
+    static FrameTask Direct_Open(PopUp* popUp, float duration);
+    static FrameTask Direct_Close(PopUp* popUp, float duration);
+    FrameTask AlertStack();
+    static FrameTask ResetWait();
+    static void StartDirector(FrameTask task);
+    static bool IsDirecting();
+    static void SetAlphaScreen(float alpha);
+
+    static TaskHandle _coAlertStack;
+    // FrameStep holds the animation here while stepping it, so that a Reset from inside the
+    // animation (the end of a close) never destroys the running task.
+    static bool _isStepping;
+    static bool _isClosing;
+    static bool _abandonedWhileStepping;
+};

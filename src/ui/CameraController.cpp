@@ -1,0 +1,130 @@
+#include "ui/CameraController.h"
+
+#include "flow/Calculator.h"
+#include "flow/CoroutineUtil.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "ui/ColorConfigs.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kCameraDepth = -10;
+constexpr float kMainFarClip = 1000;
+
+Vector3 RandomInsideUnitCircle()
+{
+    Random& random = Random::Shared();
+    const float angle = random.Range(0.0f, 2 * Mathf::PI);
+    const float radius = std::sqrt(random.Value());
+    return {std::cos(angle) * radius, std::sin(angle) * radius, 0};
+}
+
+// True when the task has just ended.
+bool Advance(FrameTask& task)
+{
+    if (!task || task.Step())
+        return false;
+    task = {};
+    return true;
+}
+
+} // namespace
+
+CameraController::CameraController(GameObject& owner) : Component(owner) {}
+
+void CameraController::Initialize()
+{
+    _mainCamera->luminosityRatio(1);
+    _mainCamera->luminosityShift(0);
+    _mainCamera->farClipPlane(kMainFarClip);
+    _mainCamera->backgroundColor(ColorConfigs::_Color_Background);
+}
+
+void CameraController::Reset()
+{
+    _mainCamera->luminosityAmount(0);
+    _thread_Director_GrayScale = {};
+    _callback_GrayScaleEnd = nullptr;
+    _thread_Director_Tilt = {};
+    _cameraPosition = {0, 0, kCameraDepth};
+}
+
+void CameraController::SetStageWidth(float stageWidth)
+{
+    _stageWidth = stageWidth;
+    _cameraPosition = {0, stageWidth / 2, kCameraDepth};
+    _fittedWidth = 0;
+    _fittedHeight = 0;
+    FitToScreen();
+    // Placed at once as well, so that a touch in the next frame already meets the new view.
+    _mainCamera->transform().localPosition(_cameraPosition + _tiltPosition);
+}
+
+void CameraController::FitToScreen()
+{
+    const int width = Screen::width();
+    const int height = Screen::height();
+    if (width <= 0 || height <= 0 || _stageWidth <= 0)
+        return;
+    _fittedWidth = width;
+    _fittedHeight = height;
+    _mainCamera->orthographicSize(_stageWidth / 2 * Calculator::GetScreenHeightRatio());
+}
+
+void CameraController::SetGrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback)
+{
+    _callback_GrayScaleEnd = std::move(endCallback);
+    _thread_Director_GrayScale = Director_GrayScale(startRatio, endRatio, duration, nullptr);
+}
+
+FrameTask CameraController::Director_GrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback)
+{
+    _mainCamera->luminosityAmount(startRatio);
+    float ratio = 0;
+    FrameTask clock = CoroutineUtil::TimeThread(duration, [&ratio](float r) { ratio = r; }, nullptr);
+    while (clock.Step()) {
+        co_await NextStep{};
+        _mainCamera->luminosityAmount(startRatio + (endRatio - startRatio) * Mathf::Clamp01(ratio));
+    }
+    _mainCamera->luminosityAmount(endRatio);
+    if (endCallback)
+        endCallback();
+}
+
+FrameTask CameraController::Tilt(float startAmplitude, float endAmplitude, float duration, std::function<void()> endCallback)
+{
+    float ratio = 0;
+    FrameTask clock = CoroutineUtil::TimeThread(duration, [&ratio](float r) { ratio = r; }, nullptr);
+    while (clock.Step()) {
+        const float amplitude = startAmplitude + (endAmplitude - startAmplitude) * Mathf::Clamp01(ratio);
+        _tiltPosition = RandomInsideUnitCircle() * amplitude;
+        co_await NextStep{};
+    }
+    _tiltPosition = {};
+    if (endCallback)
+        endCallback();
+}
+
+void CameraController::SetTilt(Vector3 tilt) { _tiltPosition = tilt; }
+
+void CameraController::SetDarkMode() { _mainCamera->backgroundColor(ColorConfigs::_Color_Background); }
+
+void CameraController::LateTick()
+{
+    // A resized window keeps the stage filling its width.
+    if (Screen::width() != _fittedWidth || Screen::height() != _fittedHeight)
+        FitToScreen();
+    Advance(_thread_Director_Tilt);
+    if (Advance(_thread_Director_GrayScale)) {
+        std::function<void()> callback = std::move(_callback_GrayScaleEnd);
+        _callback_GrayScaleEnd = nullptr;
+        if (callback)
+            callback();
+    }
+    _mainCamera->transform().localPosition(_cameraPosition + _tiltPosition);
+    _tiltPosition = {};
+}

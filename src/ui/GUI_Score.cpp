@@ -1,0 +1,67 @@
+#include "ui/GUI_Score.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/UILabel.h"
+#include "popups/TextConfigs.h"
+#include "store/UserData.h"
+#include "ui/ColorConfigs.h"
+
+#include <string>
+
+namespace {
+
+void Paint(UILabel* label, Color color)
+{
+    if (label)
+        label->color(color);
+}
+
+} // namespace
+
+void GUI_Score::Initialize()
+{
+    for (UILabel* label : {_label_Record_Title, _label_Record_Value, _label_Score_Title, _label_Score_Value})
+        Paint(label, ColorConfigs::_Color_ButtonFrame);
+    if (_label_Record_Title)
+        _label_Record_Title->text(TextConfigs::_Record_Title());
+    if (_label_Score_Title)
+        _label_Score_Title->text(TextConfigs::_Score_Title());
+}
+
+void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
+{
+    if (!_label_Record_Value || !_label_Score_Value)
+        return;
+    const Color recordColor = isNewRecord ? ColorConfigs::_Color_TextStrongGreen : ColorConfigs::_Color_ButtonFrame;
+    _label_Record_Value->text(std::to_string(isNewRecord ? score : UserData::_Score_Best()));
+    Paint(_label_Record_Title, recordColor);
+    Paint(_label_Record_Value, recordColor);
+
+    _label_Score_Value->text(std::to_string(score));
+    const Vector3 record = _label_Record_Value->transform().localPosition();
+    const float x = record.x + _label_Record_Value->printedSize().x;
+    const float y = _label_Score_Title ? _label_Score_Title->transform().localPosition().y
+                                       : _label_Score_Value->transform().localPosition().y;
+    _label_Score_Value->transform().localPosition({x, y, _label_Score_Value->transform().localPosition().z});
+    // The score line hangs from the end of the record: its title (right-aligned) ends where the value begins.
+    if (_label_Score_Title)
+        _label_Score_Title->transform().localPosition({x, y, _label_Score_Title->transform().localPosition().z});
+}
+
+void GUI_Score::Reset()
+{
+    UpdateScore(1, 0, true);
+    _thread_List.clear();
+    _thread_Expired_List.clear();
+}
+
+void GUI_Score::FrameStep()
+{
+    for (FrameTask& task : _thread_List)
+        if (!task.Step())
+            _thread_Expired_List.push_back(std::move(task));
+    if (_thread_Expired_List.empty())
+        return;
+    std::erase_if(_thread_List, [](const FrameTask& task) { return task.Done(); });
+    _thread_Expired_List.clear();
+}

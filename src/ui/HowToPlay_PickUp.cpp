@@ -1,0 +1,14 @@
+#include "ui/HowToPlay_PickUp.h"
+
+#include "platform/ui/UISprite.h"
+#include "ui/ColorConfigs.h"
+
+void HowToPlay_PickUp::Initialize()
+{
+    for (UISprite* model : {_texture_Model, _texture_Outer})
+        if (model)
+            model->color(ColorConfigs::_Color_PickUp);
+    for (UISprite* shadow : {_texture_Shadow, _texture_Shadow_Outer})
+        if (shadow)
+            shadow->color(ColorConfigs::_Color_PickUp_Shadow);
+}

@@ -1,0 +1,129 @@
+#include "ui/SoundController.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/audio/ClipSynth.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "store/UserData.h"
+
+SoundController* SoundController::_instance = nullptr;
+std::vector<std::unique_ptr<AudioPlayer>> SoundController::_audioSource_List;
+int SoundController::_ignoreFrame_BrickImpact = 0;
+int SoundController::_ignoreFrame_PickUpImpact = 0;
+
+namespace {
+
+FrameTask SecondPickUpTone(std::shared_ptr<const AudioClip> clip)
+{
+    for (float elapsed = 0; elapsed < 0.1f; elapsed += Time::deltaTime())
+        co_await NextStep{};
+    SoundController::PlaySound(clip, 1, 1.75f, 0);
+}
+
+} // namespace
+
+SoundController::SoundController(GameObject& owner)
+    : Component(owner), _sfx_Success(ClipSynth::Success()), _sfx_Impact_02(ClipSynth::BrickKnock()),
+      _sfx_Impact_03(ClipSynth::PickupPop()), _sfx_GameOver(ClipSynth::GameOver())
+{
+}
+
+SoundController::~SoundController()
+{
+    if (_instance == this) {
+        _instance = nullptr;
+        _audioSource_List.clear();
+    }
+}
+
+void SoundController::Initialize()
+{
+    _instance = Engine::Instance().SceneRoot().GetComponentInChildren<SoundController>();
+    _ignoreFrame_BrickImpact = 0;
+    _ignoreFrame_PickUpImpact = 0;
+    _audioSource_List.clear();
+    AudioDevice* device = Engine::Instance().audio();
+    if (!_instance || !device) {
+        Log::Warning("SoundController.Initialize() / no sound controller or audio output; the game is silent");
+        return;
+    }
+    for (const auto* clip : {&_instance->_sfx_Success, &_instance->_sfx_Impact_02, &_instance->_sfx_Impact_03, &_instance->_sfx_GameOver})
+        device->Preload(*clip);
+    for (int i = 0; i < kStartPlayers; ++i)
+        _audioSource_List.push_back(device->CreatePlayer());
+    SetSoundOn(UserData::_OnSound());
+}
+
+void SoundController::SetSoundOn(bool b)
+{
+    if (AudioDevice* device = Engine::Instance().audio())
+        device->MasterVolume(b ? 1.0f : 0.0f);
+}
+
+AudioPlayer* SoundController::GetAudioSourceOnStandBy()
+{
+    for (const auto& player : _audioSource_List)
+        if (!player->IsPlaying())
+            return player.get();
+    AudioDevice* device = Engine::Instance().audio();
+    if (!device)
+        return nullptr;
+    _audioSource_List.push_back(device->CreatePlayer());
+    return _audioSource_List.back().get();
+}
+
+void SoundController::PlaySound(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, float playDelay)
+{
+    if (!UserData::_OnSound() || !clip)
+        return;
+    AudioPlayer* player = GetAudioSourceOnStandBy();
+    if (!player)
+        return;
+    player->Volume(volume);
+    player->Pitch(pitch);
+    if (playDelay != 0)
+        player->PlayDelayed(clip, playDelay);
+    else
+        player->Play(clip);
+}
+
+void SoundController::Play_Success(float volume)
+{
+    if (_instance)
+        PlaySound(_instance->_sfx_Success, volume, 1, 0);
+}
+
+void SoundController::Play_GameOver()
+{
+    if (_instance)
+        PlaySound(_instance->_sfx_GameOver, 1, 1, 0);
+}
+
+void SoundController::Play_Impact_Brick()
+{
+    if (!_instance || _ignoreFrame_BrickImpact > 0)
+        return;
+    PlaySound(_instance->_sfx_Impact_02, 0.6f, 0.95f + 0.1f * Random::Shared().Value(), 0);
+    _ignoreFrame_BrickImpact = 2;
+}
+
+void SoundController::Play_Impact_PickUp()
+{
+    if (!_instance || _ignoreFrame_PickUpImpact > 0)
+        return;
+    PlaySound(_instance->_sfx_Impact_03, 1, 1.25f, 0);
+    if (_instance->gameObject().activeInHierarchy())
+        Scheduler::Start(*_instance, SecondPickUpTone(_instance->_sfx_Impact_03));
+    _ignoreFrame_PickUpImpact = 1;
+}
+
+void SoundController::FixedTick()
+{
+    if (_ignoreFrame_BrickImpact > 0)
+        --_ignoreFrame_BrickImpact;
+    if (_ignoreFrame_PickUpImpact > 0)
+        --_ignoreFrame_PickUpImpact;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/core/Vector.h"
+#include "store/GameStatus.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioDevice;
+class Ball;
+class Engine;
+class PhysicsWorld;
+class Shooter;
+class UIInputBridge;
+
+// The whole game in this process, as the headless runner runs it: engine, physics, input and the
+// game scene, frames of 1/60 s real time, touches through the platform's input queue.
+class GameHarness {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+        // Written to the preference store and the save files before the game starts.
+        bool speedMode = false;
+        bool powerMode = false;
+        int bestScore = 0;
+        bool tutorialCleared = true;
+        // Revives left in a resumed game (a new game always gets one).
+        int reviveCount = 0;
+        // A saved game to resume at start-up; none lands on the title page.
+        std::shared_ptr<GameStatus> savedGame;
+        // Keeps the files of an earlier harness (the application started again).
+        std::filesystem::path dataDir;
+    };
+
+    struct BrickState {
+        int column, row, hp;
+        bool operator==(const BrickState&) const = default;
+    };
+    struct PickUpState {
+        int column, row;
+        bool operator==(const PickUpState&) const = default;
+    };
+
+    GameHarness();
+    explicit GameHarness(Options options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    void RunFrames(int count);
+    // Frames until `done` holds (checked after every frame); false after `maxFrames`.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // Until the turn is ready for aiming.
+    bool RunUntilAiming(int maxFrames = 600);
+
+    // Touches in screen pixels, applied at the next frame (one phase change per frame).
+    void TouchDown(Vector2 screen, int finger = 0);
+    void TouchMove(Vector2 screen, int finger = 0);
+    void TouchUp(Vector2 screen, int finger = 0);
+    Vector2 WorldToScreen(Vector3 world) const;
+    // Drags from the launcher `distance` world units along `angle` degrees and lifts, over 3 frames.
+    void Shoot(float angle, float distance = 3);
+    // A drag between two world points over 3 frames.
+    void Drag(Vector3 fromWorld, Vector3 toWorld);
+    // A finger down and up on the visible, pressable UI button of that scene object name, over
+    // 2 frames; false (and nothing touched) when there is none.
+    bool Click(const std::string& buttonName);
+
+    // What the player sees.
+    std::string State() const;
+    bool Aiming() const;
+    int Turn() const;
+    int Score() const;
+    int BestScore() const;
+    int BallCount() const;
+    Vector3 Launch() const;
+    int BallsFlying() const;
+    std::vector<BrickState> Bricks() const;
+    std::vector<PickUpState> PickUps() const;
+    bool Saved() const;
+    // Every ball object the player owns and the fired ones of the running volley.
+    const std::vector<Ball*>& Balls() const;
+    Shooter& shooter() const;
+
+    // A hash of everything that moves or counts: the game as the player sees it this frame.
+    std::uint64_t StateHash() const;
+
+    const std::filesystem::path& dataDir() const { return _dataDir; }
+
+    // Frames run so far.
+    long frames() const { return _frames; }
+
+private:
+    std::filesystem::path _dataDir;
+    bool _ownsDataDir = false;
+    std::unique_ptr<AudioDevice> _audio;
+    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<UIInputBridge> _uiInput;
+    std::unique_ptr<Engine> _engine;
+    long _frames = 0;
+};

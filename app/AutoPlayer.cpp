@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ostream>
 #include <sys/resource.h>
+#include <cstdlib>
 
 namespace {
 
@@ -233,6 +234,7 @@ bool AutoPlayer::HandlePopup()
 
 float AutoPlayer::AimAngle(Vector3 launch, const std::vector<std::pair<int, int>>& bricks, float jitter)
 {
+    static int rule = getenv("TS_AIM") ? atoi(getenv("TS_AIM")) : 0;
     if (bricks.empty())
         return std::clamp(90.0f + jitter, kMinAngle, kMaxAngle);
     auto centre = [](const std::pair<int, int>& b) { return BrickGenerator::CellPosition(b.first, b.second); };
@@ -241,7 +243,17 @@ float AutoPlayer::AimAngle(Vector3 launch, const std::vector<std::pair<int, int>
             return a.second < b.second;
         return std::abs(centre(a).x - launch.x) < std::abs(centre(b).x - launch.x);
     });
-    const Vector3 c = centre(*target);
+    Vector3 c = centre(*target);
+    if (rule == 1) c.y += 2;
+    if (rule == 2) { c.x += (c.x > launch.x ? -1.5f : 1.5f); c.y -= 1; }
+    if (rule == 3) { c.x += (c.x > launch.x ? 1.5f : -1.5f); c.y += 1; }
+    if (rule == 6) { return launch.x > 0 ? 165.0f + jitter/3 : 15.0f + jitter/3; }
+    if (rule == 7) { float a = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg; a = a < 90 ? std::min(a, 25.0f) : std::max(a, 155.0f); return std::clamp(a + jitter/2, kMinAngle, kMaxAngle); }
+    if (rule == 9) { return c.x >= launch.x ? 12.5f + std::abs(jitter)/3 : 167.5f - std::abs(jitter)/3; }
+    if (rule == 10) { return launch.x > 0 ? 167.5f - std::abs(jitter)/3 : 12.5f + std::abs(jitter)/3; }
+    if (rule == 11) { float a = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg; a = a < 90 ? std::min(a, 18.0f) : std::max(a, 162.0f); return std::clamp(a + jitter/3, kMinAngle, kMaxAngle); }
+    if (rule == 8) { return 90.0f + jitter * 12; }
+    if (rule == 4) { return std::clamp(90.0f + jitter * 12, kMinAngle, kMaxAngle); }
     const float angle = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg + jitter;
     return std::clamp(angle, kMinAngle, kMaxAngle);
 }

@@ -28,7 +28,6 @@ public:
     // swipes as clicks.
     void Reset();
 
-    int _CurrentPhase() const { return _currentPhase; }
     int PhaseCount() const { return static_cast<int>(_phase_Image_List.size()); }
 
     // Wired in the scene.

@@ -26,7 +26,6 @@ std::optional<std::deque<AlertInfo>> PopUpController::AlertStackList;
 TaskHandle PopUpController::_coWait;
 TaskHandle PopUpController::_coAlertStack;
 bool PopUpController::_isStepping = false;
-bool PopUpController::_isClosing = false;
 bool PopUpController::_abandonedWhileStepping = false;
 
 namespace {
@@ -114,7 +113,6 @@ void PopUpController::AddAlert(AlertPopUpType type, bool isPause)
 void PopUpController::Reset()
 {
     _currentPopUp = nullptr;
-    _isClosing = false;
     if (_isStepping)
         _abandonedWhileStepping = true;
     _thread_Director = FrameTask{};
@@ -138,10 +136,8 @@ void PopUpController::CloseCurrentPopUp()
     if (!_currentPopUp)
         return;
     // A popup still opening cannot be closed, and a second close changes nothing.
-    if (!IsDirecting()) {
-        _isClosing = true;
+    if (!IsDirecting())
         StartDirector(Direct_Close(_currentPopUp, _directDuration));
-    }
 }
 
 void PopUpController::FrameStep()

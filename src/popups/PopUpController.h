@@ -39,8 +39,6 @@ public:
     static TaskHandle _coWait;
 
     static bool _IsPopUpOpened() { return _currentPopUp != nullptr; }
-    // The current popup's close animation is running.
-    static bool IsDirectingClose() { return _isClosing; }
     static PopUp* GetCurrentPopup() { return _currentPopUp; }
     // Once, by the GUI controller: finds the scene's manager and sets every popup up.
     static void Initialize(std::function<void()> closeCallback);
@@ -84,9 +82,9 @@ private:
     static void SetAlphaScreen(float alpha);
 
     static TaskHandle _coAlertStack;
-    // FrameStep holds the animation here while stepping it, so that a Reset from inside the
-    // animation (the end of a close) never destroys the running task.
+    // While FrameStep advances the animation it holds the task itself, so that a Reset from
+    // inside the animation (the end of a close) never destroys the running task; these say what
+    // happened meanwhile.
     static bool _isStepping;
-    static bool _isClosing;
     static bool _abandonedWhileStepping;
 };

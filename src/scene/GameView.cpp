@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UICamera.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
@@ -39,10 +40,18 @@ bool Shown(const Component& c)
     return true;
 }
 
+// A tap on its centre would reach it: nothing above (a popup's veil) takes the touch first.
 bool Pressable(const UIButton& button)
 {
-    const auto* collider = button.gameObject().GetComponent<UICollider>();
-    return button.isEnabled() && collider && collider->isActiveAndEnabled() && Shown(button);
+    auto* collider = button.gameObject().GetComponent<UICollider>();
+    if (!button.isEnabled() || !collider || !collider->isActiveAndEnabled() || !Shown(button))
+        return false;
+    UICamera* camera = UICamera::main();
+    UIRoot* root = UIRoot::Instance();
+    if (!camera || !root)
+        return false;
+    const Vector3 centre = button.transform().TransformPoint({collider->center().x, collider->center().y, 0});
+    return camera->HitTest(root->UIToScreen(centre.xy())) == collider;
 }
 
 template <class T>

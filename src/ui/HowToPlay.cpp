@@ -21,8 +21,6 @@ void HowToPlay::Initialize_PhasePopUp()
     for (UISprite* line : {_texture_TopLine, _texture_BottomLine, _texture_LeftLine, _texture_RightLine})
         if (line)
             line->color(ColorConfigs::_Color_TextBlack);
-    if (_initializer) {
-        _initializer->Initialize_Text();
-        _initializer->Initialize_Image();
-    }
+    if (_initializer)
+        _initializer->Initialize();
 }

@@ -186,7 +186,7 @@ TEST_F(GamePopupsTest, TheRevivePopupLeftAloneCountsDownOnGameTimeAndClosesAfter
     Frames(1); // the first step of the opening shows the popup and starts the count
     std::vector<std::string> shown;
     int frames = 1;
-    while (Current() == &Revive() && !PopUpController::IsDirectingClose() && frames < 2000) {
+    while (_closes == 0 && frames < 2000) {
         const std::string text = TextOf("_countDownLabel");
         if (shown.empty() || shown.back() != text)
             shown.push_back(text);
@@ -196,9 +196,8 @@ TEST_F(GamePopupsTest, TheRevivePopupLeftAloneCountsDownOnGameTimeAndClosesAfter
     const std::vector<std::string> expected = {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(TextOf("_reviveBtnLabel"), "Revive");
-    // 13.75 s of game time is 11 s of real time.
-    EXPECT_NEAR(frames, 660, 3);
-    UntilSettled();
+    // 13.75 s of game time is 11 s of real time at 1.25; then the 0.3 s close animation.
+    EXPECT_NEAR(frames, 660 + 19, 3);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_FALSE(ReviveController::Instance()->IsActive());
 }

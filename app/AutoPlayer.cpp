@@ -8,10 +8,14 @@
 #include "flow/Main.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/scene/GameObject.h"
 #include "platform/engine/Engine.h"
 #include "popups/PopUp.h"
 #include "popups/PopUpController.h"
 #include "scene/GameView.h"
+#include "shoot/ShootRules.h"
 #include "shoot/Shooter.h"
 #include "ui/GUIController.h"
 #include "ui/SceneChanger.h"
@@ -24,7 +28,6 @@
 #include <cstring>
 #include <ostream>
 #include <sys/resource.h>
-#include <cstdlib>
 
 namespace {
 
@@ -33,8 +36,15 @@ constexpr int kSettleFrames = 30;
 // A drag that was not taken as a shot is tried again after this many frames.
 constexpr int kRetryFrames = 10;
 constexpr float kDragDistance = 3.0f;
-constexpr float kMinAngle = 12.0f;
-constexpr float kMaxAngle = 168.0f;
+// Candidate shots, kept off the horizontal, where the flight would bend them anyway.
+constexpr float kMinAngle = 11.0f;
+constexpr float kMaxAngle = 169.0f;
+constexpr float kAngleStep = 1.0f;
+constexpr float kJitter = 0.5f;
+// How far the aim looks along a path: about four field heights and two dozen bounces.
+constexpr float kPathLength = 250.0f;
+constexpr int kPathBounces = 24;
+constexpr float kMinStep = 0.001f;
 
 bool NamedLike(const std::string& name, const char* part)
 {
@@ -61,7 +71,6 @@ bool Fading() { return Main::_main && Main::_main->_sceneChanger && Main::_main-
 AutoPlayer::AutoPlayer(GameSession& session, Options options)
     : _session(session), _options(options), _random(options.seed ^ 0x9e3779b97f4a7c15ull)
 {
-    _bricks.reserve(64);
 }
 
 void AutoPlayer::Attach()
@@ -232,30 +241,42 @@ bool AutoPlayer::HandlePopup()
     return true;
 }
 
-float AutoPlayer::AimAngle(Vector3 launch, const std::vector<std::pair<int, int>>& bricks, float jitter)
+float AutoPlayer::PathScore(Vector2 launch, float angle)
 {
-    static int rule = getenv("TS_AIM") ? atoi(getenv("TS_AIM")) : 0;
-    if (bricks.empty())
-        return std::clamp(90.0f + jitter, kMinAngle, kMaxAngle);
-    auto centre = [](const std::pair<int, int>& b) { return BrickGenerator::CellPosition(b.first, b.second); };
-    const auto target = std::min_element(bricks.begin(), bricks.end(), [&](const auto& a, const auto& b) {
-        if (a.second != b.second)
-            return a.second < b.second;
-        return std::abs(centre(a).x - launch.x) < std::abs(centre(b).x - launch.x);
-    });
-    Vector3 c = centre(*target);
-    if (rule == 1) c.y += 2;
-    if (rule == 2) { c.x += (c.x > launch.x ? -1.5f : 1.5f); c.y -= 1; }
-    if (rule == 3) { c.x += (c.x > launch.x ? 1.5f : -1.5f); c.y += 1; }
-    if (rule == 6) { return launch.x > 0 ? 165.0f + jitter/3 : 15.0f + jitter/3; }
-    if (rule == 7) { float a = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg; a = a < 90 ? std::min(a, 25.0f) : std::max(a, 155.0f); return std::clamp(a + jitter/2, kMinAngle, kMaxAngle); }
-    if (rule == 9) { return c.x >= launch.x ? 12.5f + std::abs(jitter)/3 : 167.5f - std::abs(jitter)/3; }
-    if (rule == 10) { return launch.x > 0 ? 167.5f - std::abs(jitter)/3 : 12.5f + std::abs(jitter)/3; }
-    if (rule == 11) { float a = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg; a = a < 90 ? std::min(a, 18.0f) : std::max(a, 162.0f); return std::clamp(a + jitter/3, kMinAngle, kMaxAngle); }
-    if (rule == 8) { return 90.0f + jitter * 12; }
-    if (rule == 4) { return std::clamp(90.0f + jitter * 12, kMinAngle, kMaxAngle); }
-    const float angle = std::atan2(c.y - launch.y, c.x - launch.x) * Mathf::Rad2Deg + jitter;
-    return std::clamp(angle, kMinAngle, kMaxAngle);
+    const std::uint32_t mask = LayerMask::GetMask({"Brick", "Stage"});
+    const float a = angle * Mathf::Deg2Rad;
+    Vector2 p = launch;
+    Vector2 d{std::cos(a), std::sin(a)};
+    float left = kPathLength;
+    float score = 0;
+    for (int bounce = 0; bounce < kPathBounces && left > 0; ++bounce) {
+        const RaycastHit2D hit = Physics2D::CircleCast(p, ShootRules::kBallRadius, d, left, mask);
+        // Without a floor, a path that misses everything leaves through the bottom.
+        if (!hit || (d.y < 0 && p.y + d.y * hit.distance < ShootRules::kBottomLine))
+            break;
+        if (const Brick* brick = hit.collider->gameObject().GetComponent<Brick>()) {
+            const float height = static_cast<float>(BrickGenerator::kSpawnRow + 1 - brick->_locationY());
+            score += height * height * height;
+        }
+        left -= std::max(hit.distance, kMinStep);
+        p = hit.centroid + hit.normal * kMinStep;
+        d = d - hit.normal * (2 * Vector2::Dot(d, hit.normal));
+    }
+    return score;
+}
+
+float AutoPlayer::BestAngle(Vector2 launch)
+{
+    float best = 90;
+    float bestScore = -1;
+    for (float angle = kMinAngle; angle <= kMaxAngle; angle += kAngleStep) {
+        const float score = PathScore(launch, angle);
+        if (score > bestScore) {
+            bestScore = score;
+            best = angle;
+        }
+    }
+    return best;
 }
 
 void AutoPlayer::Aim()
@@ -263,12 +284,10 @@ void AutoPlayer::Aim()
     const auto from = GameView::LaunchScreenPosition();
     if (!from)
         return;
-    _bricks.clear();
-    if (BrickGenerator* generator = BrickGenerator::_instance)
-        for (const Brick* brick : generator->_brick_List)
-            _bricks.emplace_back(brick->_locationX(), brick->_locationY());
-    const float angle = AimAngle(InGameController::_instance->_shooter->_turnStartPosition, _bricks,
-                                 _random.Range(-6.0f, 6.0f));
+    // A little spread keeps the volleys of a stuck field from repeating one path for ever.
+    const float angle = std::clamp(BestAngle(InGameController::_instance->_shooter->_turnStartPosition.xy())
+                                       + _random.Range(-kJitter, kJitter),
+        kMinAngle, kMaxAngle);
     const auto [mid, to] = GameView::DragScreenPositions(angle, kDragDistance);
     _dragFrom = *from;
     _dragMid = mid;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 class GameSession;
 
@@ -48,9 +47,11 @@ public:
     int shots() const { return _shots; }
     int highestTurn() const { return _highestTurn; }
 
-    // The angle of the next shot from `launch` at the bricks given as (column, row): at the lowest
-    // row, the brick nearest to the launcher, with `jitter` degrees added; kept off the horizontal.
-    static float AimAngle(Vector3 launch, const std::vector<std::pair<int, int>>& bricks, float jitter);
+    // The shot a player picks with the aim guide: of the angles from 11 to 169 degrees, the one
+    // whose straight path from `launch` (mirror bounces off walls and bricks) hits the lowest
+    // bricks most; each brick hit counts (9 - row)^3.
+    static float BestAngle(Vector2 launch);
+    static float PathScore(Vector2 launch, float angle);
 
 private:
     enum class Step { None, Down, Move, Up };
@@ -80,5 +81,4 @@ private:
     int _gamesOver = 0;
     int _shots = 0;
     int _highestTurn = 0;
-    std::vector<std::pair<int, int>> _bricks;
 };

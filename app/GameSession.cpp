@@ -20,6 +20,7 @@
 #include "platform/render/sdl/OffscreenBackend.h"
 #include "platform/render/sdl/SdlWindowBackend.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UIRenderer.h"
@@ -41,6 +42,7 @@ void BringUpPlatform(const AppOptions& options)
     AppFolders::Initialize(options.dataDir ? std::optional<std::filesystem::path>(*options.dataDir) : std::nullopt);
     Log::OpenFile(AppFolders::State() / "game.log");
     Settings::Load(AppFolders::Data() / "settings");
+    PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
     Random::SeedShared(options.seed);
     Device::Reset();
     if (!options.language.empty())

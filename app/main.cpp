@@ -25,7 +25,6 @@ int main(int argc, char** argv)
             play.turns = options->autoplayTurns;
             play.acceptRevive = options->autoplayRevive;
             play.seed = options->seed;
-            if (getenv("TS_STOP")) play.restart = AutoPlayer::Restart::Stop;
             autoPlayer = std::make_unique<AutoPlayer>(session, play);
             if (options->headless && options->script.empty())
                 return autoPlayer->Run(std::cout);

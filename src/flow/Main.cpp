@@ -3,10 +3,13 @@
 #include "flow/CurveHolder.h"
 #include "flow/InGameController.h"
 #include "online/FN.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/net/Network.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/AlertPopUp.h"
+#include "popups/AlertPopUpType.h"
 #include "popups/PopUpController.h"
 #include "popups/TextConfigs.h"
 #include "shoot/Shooter.h"
@@ -87,12 +90,37 @@ void Main::Start()
         InGameController::Direct_Ready();
     }
     _sceneChanger->FadeIn(nullptr);
+    InitNetworkCall();
     Scheduler::Start(*this, Thread_OpenTutorial());
+}
+
+void Main::InitNetworkCall()
+{
+    Scheduler::Start(*this, CheckNetwork());
+    if (!Network::IsReachable())
+        PopUpController::AddAlert(AlertPopUpType::Network_NotReachable, true);
+}
+
+FrameTask Main::CheckNetwork()
+{
+    // Game time: the check stands still while the game is paused. This build starts no hosted
+    // service, so a reachable network is all there is to wait for.
+    while (true) {
+        co_await WaitSeconds{10};
+        if (Network::IsReachable()) {
+            Log::Info("Main.CheckNetwork() / allInit is true");
+            co_return;
+        }
+    }
 }
 
 FrameTask Main::Thread_OpenTutorial()
 {
-    co_await WaitUntil{[] { return !PopUpController::_IsPopUpOpened(); }};
+    // Alerts raised during start-up are still queued in the first frames: they go first.
+    co_await WaitUntil{[] {
+        return !PopUpController::_IsPopUpOpened()
+            && (!PopUpController::AlertStackList || PopUpController::AlertStackList->empty());
+    }};
     if (!UserData::_IsTutorialCleared()) {
         GUIController_Imp::OpenHowToPlay();
         Prefs().SetInt(PlayerPrefs_Config::ActiveSpeedMode, 1);

@@ -32,6 +32,8 @@ public:
     void Awake();
     // When first enabled: the first screen. Called by the scene builder right after Awake().
     void Start();
+    // Starts the network-dependent services, or asks the player for a network.
+    void InitNetworkCall();
 
     void FrameTick() override;
 
@@ -61,5 +63,6 @@ private:
     FrameTask Thread_Delay(float seconds, void (Main::*action)());
     // The first run's tutorial, once the popups raised at start-up are closed.
     FrameTask Thread_OpenTutorial();
+    FrameTask CheckNetwork();
     void HandleBackKey();
 };

@@ -1,5 +1,7 @@
 #include "popups/Popup_Alert.h"
 
+#include "flow/Main.h"
+
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -28,6 +30,8 @@ void RunFollowUp(AlertFollowUp followUp)
 {
     if (followUp == AlertFollowUp::OpenMarketPage)
         OpenMarketPage();
+    else if (followUp == AlertFollowUp::InitNetworkCall && Main::_main)
+        Main::_main->InitNetworkCall();
 }
 
 } // namespace

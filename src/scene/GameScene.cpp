@@ -7,7 +7,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIPanel.h"
-#include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "scene/FieldScene.h"
@@ -49,8 +48,6 @@ SceneChanger& BuildSceneChanger(GameObject& uiRoot)
     // Above every other panel, popups included.
     object.AddComponent<UIPanel>().depth(kScreenFadePanelDepth);
     SceneChanger& changer = object.AddComponent<SceneChanger>();
-    // The fade covers everything, the popup layer included.
-    object.AddComponent<UIPanel>().depth(PopupScene::kPanelDepth + 1);
     GameObject& screen = object.CreateChild("_blackScreen");
     UISprite& sprite = screen.AddComponent<UISprite>(UISprite::Shape::Rect);
     // Far beyond the reference screen on every side, so that it also covers wide windows' bars.

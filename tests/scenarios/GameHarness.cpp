@@ -15,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/Network.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -81,6 +82,7 @@ GameHarness::GameHarness(Options options)
     Input::Reset();
     TouchInputRecognizer::Clear();
     Main::isAdSkip = false;
+    Network::SetReachable(options.network);
 
     AppFolders::Initialize(_dataDir);
     PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");

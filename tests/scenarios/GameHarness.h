@@ -30,6 +30,8 @@ public:
         bool powerMode = false;
         int bestScore = 0;
         bool tutorialCleared = true;
+        // Off, the start-up raises the no-network alert (and pauses) as on a phone offline.
+        bool network = true;
         // Revives left in a resumed game (a new game always gets one).
         int reviveCount = 0;
         // A saved game to resume at start-up; none lands on the title page.

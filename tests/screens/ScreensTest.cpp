@@ -344,7 +344,9 @@ TEST(Screens, TheBackKeyPausesAGameAndOffersToQuitEverywhereElse)
 
 TEST(Screens, WithoutTheNetworkTheOnlineButtonsOnlyRaiseTheAlert)
 {
-    GameHarness game;
+    GameHarness::Options offline;
+    offline.network = false;
+    GameHarness game(offline);
     for (const char* button : {"_button_Rating", "_button_Share", "_button_Ranking"}) {
         SCOPED_TRACE(button);
         PopUpController::Reset();

@@ -41,9 +41,6 @@ public:
     bool Consumed(int pointerId) const;
     // The topmost enabled collider under a point in pixels, or null.
     UICollider* HitTest(Vector2 screen);
-    // Presses a button as a finger would: down and up on its centre (the runner's `click`).
-    bool ClickButtonNamed(const std::string& name);
-
     void ReleaseAll();
 
 private:

@@ -175,7 +175,7 @@ void AutoPlayer::BeforeFrame()
 
     switch (gui->_currentState) {
     case GUIController::State::TITLE:
-        if (Click("_button_Play"))
+        if ((_options.restart == Restart::Skip && Click("_button_PlaySkip")) || Click("_button_Play"))
             ++_gamesStarted;
         break;
     case GUIController::State::GAMEOVER:

@@ -21,7 +21,8 @@ public:
         // Turn to reach; 0 plays on until the process is ended.
         int turns = 0;
         bool acceptRevive = false;
-        // After a game over: the skip restart when it is offered, a restart from turn 1, or nothing.
+        // Skip: the skip start (title) and skip restart (game over) whenever they are offered;
+        // Plain: always from turn 1; Stop: nothing after the first game over.
         Restart restart = Restart::Skip;
         // The aim's own source: the game's random sequence is left as a player leaves it.
         std::uint64_t seed = 1;

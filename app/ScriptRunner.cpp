@@ -151,7 +151,7 @@ bool ScriptRunner::Until(const std::string& rest)
                 return true;
         }
         if (frame >= maxFrames)
-            return Fail("until: " + rest + " not reached after " + std::to_string(maxFrames) + " frames");
+            return Fail("until:" + rest + " not reached after " + std::to_string(maxFrames) + " frames");
         _session.RunFrame();
         if (_session.QuitRequested())
             return false;

@@ -4,6 +4,7 @@
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/PreferenceStore.h"
 #include "store/PlayerPrefs_Config.h"
+#include "shoot/ShootRules.h"
 #include "store/UserData.h"
 
 #include <algorithm>
@@ -19,31 +20,93 @@ std::filesystem::path BenchSetup::TempDir(const std::string& prefix)
     return pattern;
 }
 
-std::shared_ptr<GameStatus> BenchSetup::LateGameStatus(int ballCount, int hp, int bricks, bool shootStarted, float angle)
+std::shared_ptr<GameStatus> BenchSetup::LateGameStatus(int ballCount, int hp, bool shootStarted)
 {
+    // Row 8 (the top) first; X a brick, P the pickup.
+    static const char* const kRows[] = {
+        "XXXXXX",
+        "XXXXXX",
+        "XXXX.X",
+        "XXX.XX",
+        "XPXXXX",
+        "XXX.XX",
+        "XX.XXX",
+        ".XXXXX",
+        "......",
+    };
     auto status = std::make_shared<GameStatus>();
     status->_ballCount = ballCount;
     status->_ballPositionX = 0;
     status->_ballPositionY = 0.35999998f;
     status->_shootStarted = shootStarted;
-    status->_shootAngle = angle;
+    status->_shootAngle = shootStarted ? kLateGameAngle : 0;
     status->_currentTurn = hp;
     status->_currentScore = hp;
-    constexpr int kColumns = 6;
-    bricks = std::clamp(bricks, 0, 48);
-    for (int i = 0; i < bricks; ++i) {
-        auto brick = std::make_shared<BrickData>();
-        brick->_locationX = i % kColumns;
-        brick->_locationY = 8 - i / kColumns;
-        // A spread of durabilities, as the rows of a long game have.
-        brick->_hp = std::max(1, hp - (i * 37) % std::max(1, hp / 2));
-        status->_brickData_List->push_back(brick);
+    int index = 0;
+    for (int r = 0; r < 9; ++r) {
+        for (int column = 0; column < 6; ++column) {
+            const char cell = kRows[r][column];
+            if (cell == 'X') {
+                auto brick = std::make_shared<BrickData>();
+                brick->_locationX = column;
+                brick->_locationY = 8 - r;
+                // A spread of durabilities, as the rows of a long game have.
+                brick->_hp = std::max(1, hp - (index++ * 37) % std::max(1, hp / 2));
+                status->_brickData_List->push_back(brick);
+            } else if (cell == 'P') {
+                auto pickUp = std::make_shared<PickUpData>();
+                pickUp->_locationX = column;
+                pickUp->_locationY = 8 - r;
+                status->_pickUpData_List->push_back(pickUp);
+            }
+        }
     }
-    auto pickUp = std::make_shared<PickUpData>();
-    pickUp->_locationX = 2;
-    pickUp->_locationY = 8 - (bricks + kColumns - 1) / kColumns;
-    status->_pickUpData_List->push_back(pickUp);
     return status;
+}
+
+std::shared_ptr<GameStatus> BenchSetup::TrappedStatus(int ballCount, int turn)
+{
+    auto status = std::make_shared<GameStatus>();
+    status->_ballCount = ballCount;
+    status->_ballPositionX = 0;
+    status->_ballPositionY = ShootRules::kBottomLine;
+    status->_shootStarted = true;
+    status->_shootAngle = 90;
+    status->_currentTurn = turn;
+    status->_currentScore = turn;
+    constexpr int kStrong = 100000000;
+    for (int row = 7; row >= 1; --row) {
+        for (int column = 0; column < 6; ++column) {
+            auto brick = std::make_shared<BrickData>();
+            brick->_locationX = column;
+            brick->_locationY = row;
+            brick->_hp = kStrong;
+            if (row == 7 && column == 1)
+                brick->_hp = turn / 4;
+            if (row == 7 && column == 3)
+                brick->_hp = turn;
+            if (row == 7 && column == 5)
+                brick->_hp = 3 * turn;
+            status->_brickData_List->push_back(brick);
+        }
+    }
+    return status;
+}
+
+Vector2 BenchSetup::TrappedPosition(int i)
+{
+    // Spread evenly over the open row (18 x 2 units, less a ball radius at every side).
+    const float u = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
+    const float v = std::fmod(static_cast<float>(i) * 0.381966f + 0.5f, 1.0f);
+    return {-8.5f + 17.0f * u, 16.45f + 1.1f * v};
+}
+
+Vector2 BenchSetup::TrappedVelocity(int i)
+{
+    const float degrees = 15.0f + static_cast<float>((i * 37) % 60);
+    const float a = degrees * Mathf::Deg2Rad;
+    const float speed = ShootRules::kSpeedPerFrame * ShootRules::kTicksPerSecond;
+    return {std::cos(a) * speed * (i % 2 ? 1.0f : -1.0f), std::sin(a) * speed * (i % 4 < 2 ? 1.0f : -1.0f)};
 }
 
 void BenchSetup::PrepareDataDir(const std::filesystem::path& dir, const DataDir& data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Vector.h"
 #include "store/GameStatus.h"
 
 #include <cstdint>
@@ -14,10 +15,21 @@ class BenchSetup {
 public:
     static std::filesystem::path TempDir(const std::string& prefix);
 
-    // The field of a late game: `bricks` bricks (at most 48) of durability near `hp` filling the
-    // rows from the top down, one pickup, the launcher at the centre. With `shootStarted`, the
-    // status of a game left in the middle of the volley fired at `angle` degrees.
-    static std::shared_ptr<GameStatus> LateGameStatus(int ballCount, int hp, int bricks, bool shootStarted, float angle);
+    // The field of a late game: 42 bricks of durabilities from about hp / 2 to hp in a field full
+    // of pockets, where a volley fired at kLateGameAngle finds its way in and stays long, one
+    // pickup, the launcher at the centre. With `shootStarted`, the status of a game left in the
+    // middle of that volley.
+    static std::shared_ptr<GameStatus> LateGameStatus(int ballCount, int hp, bool shootStarted);
+    static constexpr float kLateGameAngle = 160.0f;
+    static constexpr int kLateGameBricks = 42;
+
+    // The heaviest moment's field: rows 1 to 7 full (42 bricks), the top row open. Three bricks of
+    // the top brick row break within the first seconds of a volley held up there; the rest
+    // outlast any measurement.
+    static std::shared_ptr<GameStatus> TrappedStatus(int ballCount, int turn);
+    // Where ball i of a volley held in the top row starts, and how it moves (world units, per second).
+    static Vector2 TrappedPosition(int i);
+    static Vector2 TrappedVelocity(int i);
 
     struct DataDir {
         std::shared_ptr<GameStatus> status; // null: no saved game

@@ -29,11 +29,8 @@ void AddBox(b2World& world, b2Vec2 centre, b2Vec2 half)
 
 } // namespace
 
-Box2DVolley::Box2DVolley(const GameStatus& field, int bodies, Vector2 launch, float angleDegrees, int launchGap)
-    : _world(b2Vec2(0, 0)), _gap(launchGap)
+Box2DVolley::Box2DVolley(const GameStatus& field, const std::vector<Launch>& balls) : _world(b2Vec2(0, 0))
 {
-    const float a = angleDegrees * Mathf::Deg2Rad;
-    _direction = {std::cos(a), std::sin(a)};
     // The stage's walls: squares twice the field wide, their inner faces on the field's edges.
     AddBox(_world, {-27, 9}, {18, 18});
     AddBox(_world, {27, 9}, {18, 18});
@@ -52,37 +49,27 @@ Box2DVolley::Box2DVolley(const GameStatus& field, int bodies, Vector2 launch, fl
     fixture.restitution = 1;
     fixture.filter.categoryBits = kBallBit;
     fixture.filter.maskBits = kSolidBit;
-    for (int i = 0; i < bodies; ++i) {
+    for (const Launch& launch : balls) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.position = {launch.x, launch.y};
+        def.position = {launch.position.x, launch.position.y};
+        def.linearVelocity = {launch.velocity.x, launch.velocity.y};
         def.gravityScale = 0;
         def.fixedRotation = true;
-        def.enabled = false;
         b2Body* body = _world.CreateBody(&def);
         body->CreateFixture(&fixture);
         _balls.push_back(body);
     }
-    _state.assign(_balls.size(), 0);
+    _flyingFlags.assign(_balls.size(), 1);
+    _flying = static_cast<int>(_balls.size());
 }
 
 void Box2DVolley::Step()
 {
-    const int count = static_cast<int>(_balls.size());
-    if (_tick % _gap == 0 && _tick / _gap < count) {
-        b2Body* ball = _balls[static_cast<std::size_t>(_tick / _gap)];
-        ball->SetEnabled(true);
-        const Vector2 v = ShootRules::LaunchVelocity({_direction.x, _direction.y, 0}, 1);
-        ball->SetLinearVelocity({v.x, v.y});
-        _state[static_cast<std::size_t>(_tick / _gap)] = 1;
-        ++_flying;
-    }
-    ++_tick;
-
-    for (int i = 0; i < count; ++i) {
-        if (_state[static_cast<std::size_t>(i)] != 1)
+    for (std::size_t i = 0; i < _balls.size(); ++i) {
+        if (!_flyingFlags[i])
             continue;
-        b2Body* ball = _balls[static_cast<std::size_t>(i)];
+        b2Body* ball = _balls[i];
         const b2Vec2 v = ball->GetLinearVelocity();
         const float a = ShootRules::FlightAngle(ShootRules::Angle360({v.x, v.y})) * Mathf::Deg2Rad;
         const Vector2 d{std::cos(a), std::sin(a)};
@@ -91,9 +78,8 @@ void Box2DVolley::Step()
             ball->SetLinearVelocity({d.x * speed, d.y * speed});
         } else {
             ball->SetEnabled(false);
-            _state[static_cast<std::size_t>(i)] = 2;
+            _flyingFlags[i] = 0;
             --_flying;
-            ++_landed;
         }
     }
     _world.Step(1.0f / 60, 8, 3);

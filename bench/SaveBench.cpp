@@ -31,7 +31,7 @@ struct SaveFixture {
         AppFolders::Initialize(dir);
         FN::Initialize();
         UserData::Initialize();
-        status = BenchSetup::LateGameStatus(1000, 1000, 42, false, 0);
+        status = BenchSetup::LateGameStatus(1000, 1000, false);
         UserData::_GameStatus(status);
         // The file the save just wrote is the only one that holds these bytes.
         for (const auto& entry : std::filesystem::directory_iterator(FN::_SaveDataPath_Internal())) {

@@ -1,6 +1,7 @@
-// The game's fixed tick during a late volley (356 ball objects for 1000 balls, 42 bricks) beside a
-// bare Box2D world stepping the same bodies on the same schedule, interleaved frame by frame so
-// that the machine's noise falls on both; and the heap allocations of the game's ticks.
+// The game's fixed tick in the heaviest moment of a late game (356 ball objects for 1000 balls,
+// all in flight, 42 bricks) beside a bare Box2D world stepping the same bodies from the same
+// start, interleaved frame by frame so that the machine's noise falls on both; and the heap
+// allocations of the game's ticks.
 #include "AllocationCounter.h"
 #include "BenchSetup.h"
 #include "Box2DVolley.h"
@@ -8,6 +9,8 @@
 
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/scene/Transform.h"
+#include "shoot/Ball.h"
 #include "shoot/Shooter.h"
 #include "shoot/ShootRules.h"
 
@@ -85,15 +88,16 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
         lastAllocations = AllocationCounter::count();
     };
 
-    if (!volley.RunUntilAirborne(1.0f / 60, 3000)) {
+    if (!volley.Launch(1.0f / 60, 3000)) {
         std::cerr << "bench_tick: the saved volley never started\n";
         std::exit(1);
     }
-    const Vector3 launch = volley.shooter()._turnStartPosition;
-    Box2DVolley reference(volley.field(), ShootRules::ObjectCount(options.ballCount), launch.xy(), options.angle,
-        ShootRules::LaunchGap(1));
-    // One game tick has passed since the first launch: the reference catches up.
-    reference.Step();
+    std::vector<Box2DVolley::Launch> launches;
+    for (std::size_t i = 0; i < volley.balls().size(); ++i) {
+        const Vector3 p = volley.balls()[i]->_transform->position();
+        launches.push_back({p.xy(), BenchSetup::TrappedVelocity(static_cast<int>(i))});
+    }
+    Box2DVolley reference(volley.field(), launches);
 
     // Real time for that many ticks at the running time scale; a paused frame simply has none.
     const float frameDelta = static_cast<float>(kTicksPerFrame) * Time::kFixedDeltaTime / 1.25f;
@@ -114,12 +118,54 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
     AllocationCounter::Counting(false);
 }
 
+// Heap allocations per fixed tick over a whole volley as it was shot: launches, flights, landings,
+// rolling, pickups and the turn-end check.
+double NaturalVolleyAllocations(long& ticks)
+{
+    VolleySession::Options options;
+    options.trapped = false;
+    VolleySession volley(options);
+    Engine::Hooks& hooks = volley.session().engine().hooks();
+    bool measuring = false;
+    std::uint64_t allocations = 0;
+    std::uint64_t last = 0;
+    ticks = 0;
+    auto begin = std::move(hooks.beginFrame);
+    hooks.beginFrame = [&, begin = std::move(begin)] {
+        if (begin)
+            begin();
+        last = AllocationCounter::count();
+    };
+    auto step = std::move(hooks.physicsStep);
+    hooks.physicsStep = [&, step = std::move(step)] {
+        if (step)
+            step();
+        if (measuring) {
+            allocations += AllocationCounter::count() - last;
+            ++ticks;
+        }
+        last = AllocationCounter::count();
+    };
+    if (!volley.Launch(1.0f / 60, 3000))
+        return -1;
+    constexpr float kEightTicks = 8 * Time::kFixedDeltaTime / 1.25f;
+    AllocationCounter::Counting(true);
+    // Only whole frames of fixed ticks: what the frame does around them is not the tick's.
+    while (volley.VolleyRunning()) {
+        measuring = true;
+        volley.session().RunFrame(kEightTicks);
+        measuring = false;
+    }
+    AllocationCounter::Counting(false);
+    return ticks ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int rounds = 3;
-    int maxTicks = 100000;
+    int maxTicks = 3600;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             rounds = 1;
@@ -133,6 +179,9 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
         RunRound(options, maxTicks, samples);
 
+    long naturalTicks = 0;
+    const double naturalAllocations = NaturalVolleyAllocations(naturalTicks);
+
     nlohmann::ordered_json j;
     const double game = BenchSetup::Median(samples.game);
     const double box2d = BenchSetup::Median(samples.box2d);
@@ -142,11 +191,16 @@ int main(int argc, char** argv)
         : 0;
     j["game_tick_us"] = Stats(samples.game);
     j["box2d_tick_us"] = Stats(samples.box2d);
-    j["allocs_per_tick"] = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
+    const double heavyAllocations
+        = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
+    j["allocs_per_tick"] = std::max(heavyAllocations, naturalAllocations);
+    j["allocs_per_tick_heavy"] = heavyAllocations;
+    j["allocs_per_tick_whole_volley"] = naturalAllocations;
+    j["whole_volley_ticks"] = naturalTicks;
     j["ticks"] = samples.ticks;
     j["rounds"] = rounds;
     j["bodies"] = ShootRules::ObjectCount(options.ballCount);
-    j["bricks"] = options.bricks;
+    j["bricks"] = BenchSetup::kLateGameBricks;
     j["flying_game"] = Stats(samples.gameFlying);
     j["flying_box2d"] = Stats(samples.box2dFlying);
     j["flying_game_max"] = samples.maxFlying;

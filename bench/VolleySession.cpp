@@ -4,13 +4,19 @@
 
 #include "flow/InGameController.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/scene/Transform.h"
+#include "shoot/Ball.h"
 #include "shoot/Shooter.h"
 
-VolleySession::VolleySession(const Options& options)
+#include <algorithm>
+
+VolleySession::VolleySession(const Options& options) : _trapped(options.trapped)
 {
     Log::SetEcho(false);
     _dir = BenchSetup::TempDir("tumbleshot-volley");
-    _field = BenchSetup::LateGameStatus(options.ballCount, options.hp, options.bricks, true, options.angle);
+    _field = options.trapped ? BenchSetup::TrappedStatus(options.ballCount, options.turn)
+                             : BenchSetup::LateGameStatus(options.ballCount, options.turn, true);
     BenchSetup::DataDir data;
     data.status = _field;
     BenchSetup::PrepareDataDir(_dir, data);
@@ -27,6 +33,18 @@ VolleySession::VolleySession(const Options& options)
     play.seed = options.seed;
     _player = std::make_unique<AutoPlayer>(*_session, play);
     _player->Attach();
+
+    // The start has replayed the saved shot: every fired ball waits for its launch tick.
+    const Shooter& s = shooter();
+    _fired = s._ball_ReadyToShoot_List;
+    if (!_trapped)
+        return;
+    for (std::size_t i = 0; i < _fired.size(); ++i) {
+        Ball* ball = _fired[i];
+        ball->_frameDelay = 0;
+        const Vector2 p = BenchSetup::TrappedPosition(static_cast<int>(i));
+        ball->_transform->position({p.x, p.y, 0});
+    }
 }
 
 VolleySession::~VolleySession()
@@ -46,12 +64,24 @@ bool VolleySession::VolleyRunning() const
 
 int VolleySession::Flying() const { return static_cast<int>(shooter()._ball_OnMove_List.size()); }
 
-bool VolleySession::RunUntilAirborne(float realDelta, int maxFrames)
+bool VolleySession::Launch(float realDelta, int maxFrames)
 {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (Flying() > 0)
-            return true;
-        _session->RunFrame(realDelta);
+    if (_fired.empty())
+        return false;
+    if (!_trapped) {
+        for (int i = 0; i < maxFrames && Flying() == 0; ++i)
+            _session->RunFrame(realDelta);
+        return Flying() > 0;
     }
-    return Flying() > 0;
+    auto launched = [this] {
+        return std::all_of(_fired.begin(), _fired.end(),
+            [](const Ball* b) { return b->_rigidbody->bodyType() == RigidbodyType2D::Dynamic; });
+    };
+    for (int i = 0; i < maxFrames && !launched(); ++i)
+        _session->RunFrame(realDelta);
+    if (!launched())
+        return false;
+    for (std::size_t i = 0; i < _fired.size(); ++i)
+        _fired[i]->_rigidbody->velocity(BenchSetup::TrappedVelocity(static_cast<int>(i)));
+    return true;
 }

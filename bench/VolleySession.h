@@ -6,21 +6,26 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+class Ball;
 class Shooter;
 
-// The headless game started on a saved late game that was left in the middle of a volley: the
-// start replays the volley at once. The autoplayer closes what pops up, as a player would.
+// The heaviest moment of a late game, built from a saved game: 1000 balls (356 ball objects)
+// over a full field of 42 bricks. The start replays the saved volley at once; its balls are then
+// all put in flight together in the open top row, where the bricks hold them, bouncing and
+// hitting, for as long as a measurement lasts. The autoplayer closes what pops up.
 class VolleySession {
 public:
     struct Options {
         int ballCount = 1000;
-        int hp = 1000;
-        int bricks = 42;
-        float angle = 60;
+        int turn = 1000;
         int width = 540;
         int height = 960;
         std::uint64_t seed = 1;
+        // False: the saved volley as it was shot, launched ball by ball from the bottom line into a
+        // field of pockets, each ball landing again, over a whole volley.
+        bool trapped = true;
     };
 
     explicit VolleySession(const Options& options);
@@ -31,15 +36,19 @@ public:
     GameSession& session() { return *_session; }
     Shooter& shooter() const;
     const GameStatus& field() const { return *_field; }
-    // Balls still to launch or in the air.
+    // The fired balls, in launch order.
+    const std::vector<Ball*>& balls() const { return _fired; }
     bool VolleyRunning() const;
     int Flying() const;
-    // Frames of `realDelta` until the first ball of the volley is airborne; false if it never is.
-    bool RunUntilAirborne(float realDelta, int maxFrames);
+    // Trapped: frames until every ball is in flight, then each gets its own direction. Otherwise
+    // frames until the first ball is in flight. False if the saved volley never started.
+    bool Launch(float realDelta, int maxFrames);
 
 private:
     std::filesystem::path _dir;
     std::shared_ptr<GameStatus> _field;
     std::unique_ptr<GameSession> _session;
     std::unique_ptr<AutoPlayer> _player;
+    std::vector<Ball*> _fired;
+    bool _trapped;
 };

@@ -68,10 +68,9 @@ GameHarness::GameHarness(Options options)
 {
     Log::SetEcho(false);
     _dataDir = options.dataDir;
-    if (_dataDir.empty()) {
+    _ownsDataDir = true;
+    if (_dataDir.empty())
         _dataDir = MakeTempDir();
-        _ownsDataDir = true;
-    }
 
     // Process-wide state starts as a fresh run's.
     Device::Reset();
@@ -95,7 +94,7 @@ GameHarness::GameHarness(Options options)
     // The records the game finds at start-up.
     FN::Initialize();
     UserData::Initialize();
-    if (_ownsDataDir)
+    if (options.dataDir.empty())
         UserData::_IsTutorialCleared(options.tutorialCleared);
     if (options.bestScore > 0)
         UserData::_Score_Best(options.bestScore);

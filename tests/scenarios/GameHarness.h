@@ -36,7 +36,8 @@ public:
         int reviveCount = 0;
         // A saved game to resume at start-up; none lands on the title page.
         std::shared_ptr<GameStatus> savedGame;
-        // Keeps the files of an earlier harness (the application started again).
+        // Keeps the files of an earlier harness (the application started again); see
+        // HandOverDataDir. This harness then removes them at its end.
         std::filesystem::path dataDir;
     };
 
@@ -96,6 +97,12 @@ public:
     std::uint64_t StateHash() const;
 
     const std::filesystem::path& dataDir() const { return _dataDir; }
+    // The files outlive this harness, for the next one (one engine exists at a time).
+    std::filesystem::path HandOverDataDir()
+    {
+        _ownsDataDir = false;
+        return _dataDir;
+    }
 
     // Frames run so far.
     long frames() const { return _frames; }

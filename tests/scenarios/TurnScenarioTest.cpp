@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -192,30 +194,29 @@ TEST(TurnScenario, BrickMovedIntoTheBottomRowEndsTheGameAndRecordsTheBestScore)
 {
     GameHarness::Options options = Resuming(SavedGame(57, 3, 4.5f, {{0, 1, 90}}, {}));
     options.bestScore = 20;
-    GameHarness game(options);
-    ASSERT_TRUE(game.RunUntilAiming());
-    game.Shoot(90);
-    PlayVolley(game);
-    ASSERT_TRUE(game.RunUntil([&] { return game.State() == "GameState_GameOver"; }, 600));
-    EXPECT_EQ(game.Score(), 58);
+    auto game = std::make_unique<GameHarness>(options);
+    ASSERT_TRUE(game->RunUntilAiming());
+    game->Shoot(90);
+    PlayVolley(*game);
+    ASSERT_TRUE(game->RunUntil([&] { return game->State() == "GameState_GameOver"; }, 600));
+    EXPECT_EQ(game->Score(), 58);
     EXPECT_TRUE(InGameController::_IsNewRecord());
-    EXPECT_FALSE(game.Aiming());
+    EXPECT_FALSE(game->Aiming());
     EXPECT_TRUE(InGameController::_instance->_stage->_isLineBroken);
 
     // The grey fade takes a second of game time; then the result is recorded.
     Camera& camera = *InGameController::_instance->_cameras->_mainCamera;
     EXPECT_LT(camera.luminosityAmount(), 1);
-    EXPECT_EQ(game.BestScore(), 20);
-    ASSERT_TRUE(game.RunUntil([&] { return game.BestScore() != 20; }, 120));
-    EXPECT_EQ(game.BestScore(), 58);
+    EXPECT_EQ(game->BestScore(), 20);
+    ASSERT_TRUE(game->RunUntil([&] { return game->BestScore() != 20; }, 120));
+    EXPECT_EQ(game->BestScore(), 58);
     EXPECT_FLOAT_EQ(camera.luminosityAmount(), 1);
     EXPECT_EQ(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::EndRankingScore), 58);
     // The final position stays saved: the game resumes straight into its end.
-    ASSERT_TRUE(game.Saved());
-    const auto dataDir = game.dataDir();
-
+    ASSERT_TRUE(game->Saved());
     GameHarness::Options again;
-    again.dataDir = dataDir;
+    again.dataDir = game->HandOverDataDir();
+    game.reset();
     GameHarness resumed(again);
     EXPECT_EQ(resumed.State(), "GameState_GameOver");
     EXPECT_FALSE(resumed.Aiming());

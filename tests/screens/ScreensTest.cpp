@@ -319,13 +319,15 @@ TEST(Screens, ASecondPressDuringTheSkipRestartDelayChangesNothing)
 
 TEST(Screens, TheBackKeyPausesAGameAndOffersToQuitEverywhereElse)
 {
-    GameHarness game;
-    // The back key does nothing during the start-up fade.
-    game.RunFrames(30);
-    Input::QueueBackKey();
-    game.RunFrames(2);
-    ASSERT_NE(PopUpController::GetCurrentPopup(), nullptr);
-    EXPECT_STREQ(PopUpController::GetCurrentPopup()->Name(), "PopUp_Quit");
+    {
+        GameHarness game;
+        // The back key does nothing during the start-up fade.
+        game.RunFrames(30);
+        Input::QueueBackKey();
+        game.RunFrames(2);
+        ASSERT_NE(PopUpController::GetCurrentPopup(), nullptr);
+        EXPECT_STREQ(PopUpController::GetCurrentPopup()->Name(), "PopUp_Quit");
+    }
 
     GameHarness playing;
     StartFromTitle(playing, "_button_Play");

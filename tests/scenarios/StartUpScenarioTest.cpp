@@ -1,8 +1,10 @@
 #include "GameHarness.h"
 
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/PopUp.h"
+#include "scene/GameView.h"
 #include "popups/PopUpController.h"
 #include "store/PlayerPrefs_Config.h"
 
@@ -35,4 +37,28 @@ TEST(StartUpScenario, AFirstRunOfflineShowsTheNetworkAlertThenTheGuideWithBothMo
     ASSERT_TRUE(game.RunUntil([] { return CurrentPopup() == "HowToPlay"; }, 120));
     EXPECT_EQ(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActiveSpeedMode, 0), 1);
     EXPECT_EQ(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0), 1);
+}
+
+TEST(StartUpScenario, APlayerWithAMouseStartsAGameFromTheTitleAndFires)
+{
+    GameHarness game;
+    std::string error;
+    game.RunFrames(30);
+    const auto play = GameView::ButtonScreenCentre("_button_Play", error);
+    ASSERT_TRUE(play) << error;
+    Input::QueueMouseDown(0, *play);
+    game.RunFrames(1);
+    Input::QueueMouseUp(0, *play);
+    ASSERT_TRUE(game.RunUntilAiming());
+    EXPECT_EQ(game.Turn(), 1);
+
+    // A drag with the left button held aims and fires like a finger.
+    const Vector3 from = game.Launch();
+    Input::QueueMouseDown(0, game.WorldToScreen(from));
+    game.RunFrames(1);
+    Input::QueueMouseMove(game.WorldToScreen(from + Vector3{1, 1.5f, 0}));
+    game.RunFrames(1);
+    Input::QueueMouseUp(0, game.WorldToScreen(from + Vector3{2, 3, 0}));
+    ASSERT_TRUE(game.RunUntil([&] { return game.State() == "GameState_Moving"; }, 10));
+    ASSERT_TRUE(game.RunUntil([&] { return game.Turn() == 2 && game.Aiming(); }, 3000));
 }

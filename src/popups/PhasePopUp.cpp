@@ -6,6 +6,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 #include <string>
 
@@ -14,16 +15,10 @@ void PhasePopUp::Initialize_PopUp()
     _uiCam = UICamera::main();
     _str_PhaseNumber.reserve(5);
     Initialize_PhasePopUp();
-    if (_texture_Frame)
-        _texture_Frame->color(ColorConfigs::_Color_ButtonFrame);
-    if (_texture_Body)
-        _texture_Body->color(ColorConfigs::_Color_ButtonBase);
-    if (_label_PhaseNumber)
-        _label_PhaseNumber->color(ColorConfigs::_Color_TextGray);
-    if (_button_ScreenTouch) {
-        _button_ScreenTouch->onClick.clear();
-        _button_ScreenTouch->onClick.push_back([this] { ButtonRespone_TouchScreen(); });
-    }
+    UIUtil::Paint(_texture_Frame, ColorConfigs::_Color_ButtonFrame);
+    UIUtil::Paint(_texture_Body, ColorConfigs::_Color_ButtonBase);
+    UIUtil::Paint(_label_PhaseNumber, ColorConfigs::_Color_TextGray);
+    UIUtil::SetOnClick(_button_ScreenTouch, [this] { ButtonRespone_TouchScreen(); });
 }
 
 void PhasePopUp::Refresh()

@@ -5,6 +5,9 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
+
+#include <utility>
 
 namespace {
 
@@ -60,4 +63,22 @@ void PopUp::PaintParts()
         sprite->color(ColorConfigs::_Color_ButtonBase.WithAlpha(sprite->alpha()));
     for (UILabel* label : _label_FrameParts)
         label->color(ColorConfigs::_Color_ButtonFrame.WithAlpha(label->alpha()));
+}
+
+void PopUp::PaintCard(UISprite* wall, UISprite* floor)
+{
+    UIUtil::Paint(wall, ColorConfigs::_Color_ButtonFrame);
+    UIUtil::Paint(floor, ColorConfigs::_Color_PopupBackGround);
+}
+
+void PopUp::RepaintCard(UISprite* floor)
+{
+    UIUtil::Paint(floor, ColorConfigs::_Color_PopupBackGround);
+    PaintParts();
+}
+
+void PopUp::SetCaption(UILabel* label, std::string text)
+{
+    UIUtil::SetText(label, std::move(text));
+    UIUtil::Paint(label, ColorConfigs::_Color_ButtonFrame);
 }

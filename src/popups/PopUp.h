@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class Transform;
@@ -45,4 +46,10 @@ protected:
     void Close();
     // Frame parts and captions take _Color_ButtonFrame, base parts _Color_ButtonBase (dark mode).
     void PaintParts();
+    // The popup's raised card: the wall in the frame colour, the floor in the popup background.
+    static void PaintCard(UISprite* wall, UISprite* floor);
+    // At every opening: the floor and the parts again, for the current dark-mode setting.
+    void RepaintCard(UISprite* floor);
+    // A caption's text, in the frame colour.
+    static void SetCaption(UILabel* label, std::string text);
 };

@@ -217,25 +217,16 @@ FrameTask PopUpController::Direct_Open(PopUp* popUp, float duration)
     popUp->Refresh();
     popUp->EnableButtons(false);
 
-    const Vector3 startPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
-    const Vector3 endPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
-    const float startScale = _directScaleMinRatio;
-    const float endScale = 1;
-    const float startAlpha = 0;
-    const float endAlpha = _endAlpha;
-
-    float r = 0;
-    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
-    Place(*popUp, startScale, startPosition);
-    SetAlphaScreen(startAlpha);
-    while (timer.Step()) {
-        co_await NextStep{};
-        const float e = Ease(r);
-        Place(*popUp, startScale + (endScale - startScale) * e, startPosition + (endPosition - startPosition) * e);
-        // The veil is fully there at half time.
-        SetAlphaScreen(startAlpha + (endAlpha - startAlpha) * std::clamp(2 * r, 0.0f, 1.0f));
-    }
-    Place(*popUp, endScale, endPosition);
+    Motion motion;
+    motion.startPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
+    motion.endPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
+    motion.startScale = _directScaleMinRatio;
+    motion.endScale = 1;
+    motion.startAlpha = 0;
+    motion.endAlpha = _endAlpha;
+    // The veil is fully there at half time.
+    motion.veilDelay = 0;
+    co_await Direct_Move(popUp, duration, motion);
     SetAlphaScreen(_endAlpha);
     popUp->EnableButtons(true);
 }
@@ -246,25 +237,16 @@ FrameTask PopUpController::Direct_Close(PopUp* popUp, float duration)
         _instance->_alphaScreen->gameObject().SetActive(true);
     popUp->EnableButtons(false);
 
-    const Vector3 startPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
-    const Vector3 endPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
-    const float startScale = 1;
-    const float endScale = _directScaleMinRatio;
-    const float startAlpha = _endAlpha;
-    const float endAlpha = 0;
-
-    float r = 0;
-    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
-    Place(*popUp, startScale, startPosition);
-    SetAlphaScreen(startAlpha);
-    while (timer.Step()) {
-        co_await NextStep{};
-        const float e = Ease(r);
-        Place(*popUp, startScale + (endScale - startScale) * e, startPosition + (endPosition - startPosition) * e);
-        // The veil holds for the first half, then fades.
-        SetAlphaScreen(startAlpha + (endAlpha - startAlpha) * std::clamp(2 * r - 1, 0.0f, 1.0f));
-    }
-    Place(*popUp, endScale, endPosition);
+    Motion motion;
+    motion.startPosition = LocalPositionAt(*popUp, popUp->_pivot_OpenEndTransform);
+    motion.endPosition = LocalPositionAt(*popUp, popUp->_pivot_CloseEndTransform);
+    motion.startScale = 1;
+    motion.endScale = _directScaleMinRatio;
+    motion.startAlpha = _endAlpha;
+    motion.endAlpha = 0;
+    // The veil holds for the first half, then fades.
+    motion.veilDelay = 1;
+    co_await Direct_Move(popUp, duration, motion);
     SetAlphaScreen(0);
     popUp->EnableButtons(false);
     popUp->gameObject().SetActive(false);
@@ -272,6 +254,23 @@ FrameTask PopUpController::Direct_Close(PopUp* popUp, float duration)
     if (_callback_Close)
         _callback_Close();
     _endAlpha = kDefaultEndAlpha;
+}
+
+FrameTask PopUpController::Direct_Move(PopUp* popUp, float duration, Motion motion)
+{
+    float r = 0;
+    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
+    Place(*popUp, motion.startScale, motion.startPosition);
+    SetAlphaScreen(motion.startAlpha);
+    while (timer.Step()) {
+        co_await NextStep{};
+        const float e = Ease(r);
+        Place(*popUp, motion.startScale + (motion.endScale - motion.startScale) * e,
+            motion.startPosition + (motion.endPosition - motion.startPosition) * e);
+        const float veil = std::clamp(2 * r - motion.veilDelay, 0.0f, 1.0f);
+        SetAlphaScreen(motion.startAlpha + (motion.endAlpha - motion.startAlpha) * veil);
+    }
+    Place(*popUp, motion.endScale, motion.endPosition);
 }
 
 FrameTask PopUpController::AlertStack()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
 #include "platform/tasks/Scheduler.h"
@@ -73,8 +74,22 @@ protected:
     static void OpenPopUp_Immediately(PopUp* popUp);
 
 private:
+    // What the open and the close animation move between. The veil changes within half the
+    // duration: the first half with veilDelay 0, the second with 1.
+    struct Motion {
+        Vector3 startPosition;
+        Vector3 endPosition;
+        float startScale = 1;
+        float endScale = 1;
+        float startAlpha = 0;
+        float endAlpha = 0;
+        float veilDelay = 0;
+    };
+
     static FrameTask Direct_Open(PopUp* popUp, float duration);
     static FrameTask Direct_Close(PopUp* popUp, float duration);
+    // Both animations' easing, on real time, ending exactly at the end placement.
+    static FrameTask Direct_Move(PopUp* popUp, float duration, Motion motion);
     FrameTask AlertStack();
     static FrameTask ResetWait();
     static void StartDirector(FrameTask task);

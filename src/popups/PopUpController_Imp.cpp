@@ -16,20 +16,23 @@ PopUpController_Imp::~PopUpController_Imp()
         _instance = nullptr;
 }
 
+std::array<PopUp*, 9> PopUpController_Imp::PopUps() const
+{
+    return {_pause, _setting, _howToPlay, _alert, _smartShopNotice, _login, _revive, MoreGames, Backup};
+}
+
 void PopUpController_Imp::Initialize_PopUps()
 {
     _instance = this;
     auto close = [this] { Callback_PopUpClose(); };
-    for (PopUp* popUp : {_pause, _setting, static_cast<PopUp*>(_howToPlay), static_cast<PopUp*>(_alert),
-             static_cast<PopUp*>(_smartShopNotice), _login, _revive, MoreGames, Backup})
+    for (PopUp* popUp : PopUps())
         if (popUp)
             popUp->Initialize(close);
 }
 
 void PopUpController_Imp::Reset_Instance()
 {
-    for (PopUp* popUp : {_pause, _setting, static_cast<PopUp*>(_howToPlay), static_cast<PopUp*>(_alert),
-             static_cast<PopUp*>(_smartShopNotice), MoreGames, _login, _revive, Backup})
+    for (PopUp* popUp : PopUps())
         if (popUp)
             popUp->gameObject().SetActive(false);
     if (_howToPlay)

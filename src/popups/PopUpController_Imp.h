@@ -2,6 +2,7 @@
 
 #include "popups/PopUpController.h"
 
+#include <array>
 #include <string>
 
 class AlertPopUp;
@@ -47,6 +48,8 @@ protected:
     void Reset_Instance() override;
 
 private:
+    // Every popup of the subclass, in the order they are set up; absent ones are null.
+    std::array<PopUp*, 9> PopUps() const;
     void Callback_PopUpClose();
     // Opens a popup that asks for no pause but must keep the playfield from taking touches.
     static void OpenWithTouchPaused(PopUp* popUp);

@@ -3,42 +3,20 @@
 #include "flow/InGameController.h"
 #include "flow/Main.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
 #include "popups/TextConfigs.h"
 #include "store/UserData.h"
-#include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void PopUp_Pause::Initialize_PopUp()
 {
-    if (_label_BackToTitle) {
-        _label_BackToTitle->text(TextConfigs::_BackToTitle());
-        _label_BackToTitle->color(ColorConfigs::_Color_ButtonFrame);
-    }
-    if (_label_Resume) {
-        _label_Resume->text(TextConfigs::_Resume());
-        _label_Resume->color(ColorConfigs::_Color_ButtonFrame);
-    }
-    if (_texture_Wall)
-        _texture_Wall->color(ColorConfigs::_Color_ButtonFrame);
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
-    if (_button_BackToTitle) {
-        _button_BackToTitle->onClick.clear();
-        _button_BackToTitle->onClick.push_back([this] { ButtonResponse_BackToTitle(); });
-    }
-    if (_button_Resume) {
-        _button_Resume->onClick.clear();
-        _button_Resume->onClick.push_back([this] { ButtonResponse_Resume(); });
-    }
+    SetCaption(_label_BackToTitle, TextConfigs::_BackToTitle());
+    SetCaption(_label_Resume, TextConfigs::_Resume());
+    PaintCard(_texture_Wall, _texture_Floor);
+    UIUtil::SetOnClick(_button_BackToTitle, [this] { ButtonResponse_BackToTitle(); });
+    UIUtil::SetOnClick(_button_Resume, [this] { ButtonResponse_Resume(); });
 }
 
-void PopUp_Pause::Refresh()
-{
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
-    PaintParts();
-}
+void PopUp_Pause::Refresh() { RepaintCard(_texture_Floor); }
 
 void PopUp_Pause::ButtonResponse_BackToTitle()
 {

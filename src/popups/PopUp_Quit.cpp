@@ -2,42 +2,20 @@
 
 #include "platform/device/Device.h"
 #include "platform/ui/UIButton.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
 #include "popups/TextConfigs.h"
-#include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void PopUp_Quit::Initialize_PopUp()
 {
-    if (_label_Title)
-        _label_Title->text(TextConfigs::_Quit());
-    if (_label_Yes)
-        _label_Yes->text(TextConfigs::_Yes());
-    if (_label_No)
-        _label_No->text(TextConfigs::_No());
-    for (UILabel* label : {_label_Title, _label_Yes, _label_No})
-        if (label)
-            label->color(ColorConfigs::_Color_ButtonFrame);
-    if (_texture_Wall)
-        _texture_Wall->color(ColorConfigs::_Color_ButtonFrame);
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
-    if (_button_Yes) {
-        _button_Yes->onClick.clear();
-        _button_Yes->onClick.push_back([this] { ButtonResponse_Yes(); });
-    }
-    if (_button_No) {
-        _button_No->onClick.clear();
-        _button_No->onClick.push_back([this] { ButtonResponse_No(); });
-    }
+    SetCaption(_label_Title, TextConfigs::_Quit());
+    SetCaption(_label_Yes, TextConfigs::_Yes());
+    SetCaption(_label_No, TextConfigs::_No());
+    PaintCard(_texture_Wall, _texture_Floor);
+    UIUtil::SetOnClick(_button_Yes, [this] { ButtonResponse_Yes(); });
+    UIUtil::SetOnClick(_button_No, [this] { ButtonResponse_No(); });
 }
 
-void PopUp_Quit::Refresh()
-{
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
-    PaintParts();
-}
+void PopUp_Quit::Refresh() { RepaintCard(_texture_Floor); }
 
 // The frame loop ends after this frame and the application shuts down normally.
 void PopUp_Quit::ButtonResponse_Yes() { Device::Quit(); }

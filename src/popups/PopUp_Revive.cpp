@@ -7,31 +7,22 @@
 #include "platform/ui/UISprite.h"
 #include "popups/TextConfigs.h"
 #include "rewards/ReviveController.h"
-#include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 #include <string>
 
 void PopUp_Revive::Initialize_PopUp()
 {
-    if (_titleLabel)
-        _titleLabel->text(TextConfigs::RevivePopup_Title());
-    if (BG)
-        BG->color(ColorConfigs::_Color_PopupBackGround);
-    if (_reviveBtn) {
-        _reviveBtn->onClick.clear();
-        _reviveBtn->onClick.push_back([this] { ButtonResponse_Revive(); });
-    }
-    if (_closeBtn) {
-        _closeBtn->onClick.clear();
-        _closeBtn->onClick.push_back([this] { ButtonResponse_Close(); });
-    }
+    UIUtil::SetText(_titleLabel, TextConfigs::RevivePopup_Title());
+    // The card's wall is one of the frame parts.
+    PaintCard(nullptr, BG);
+    UIUtil::SetOnClick(_reviveBtn, [this] { ButtonResponse_Revive(); });
+    UIUtil::SetOnClick(_closeBtn, [this] { ButtonResponse_Close(); });
 }
 
 void PopUp_Revive::Refresh()
 {
-    if (BG)
-        BG->color(ColorConfigs::_Color_PopupBackGround);
-    PaintParts();
+    RepaintCard(BG);
     if (_reviveBtnLabel) {
         _reviveBtnLabel->text(TextConfigs::Btn_Revive());
         _reviveBtnLabel->transform().localPosition({0, 0, 0});
@@ -58,8 +49,7 @@ void PopUp_Revive::ButtonResponse_Close()
 FrameTask PopUp_Revive::Thread_CountDown()
 {
     for (int count = kCountStart; count >= 0; --count) {
-        if (_countDownLabel)
-            _countDownLabel->text(std::to_string(count));
+        UIUtil::SetText(_countDownLabel, std::to_string(count));
         co_await WaitSeconds{kCountSeconds};
     }
     co_await WaitEndOfFrame{};

@@ -3,77 +3,51 @@
 #include "field/BrickGenerator.h"
 #include "flow/InGameController.h"
 #include "online/FN.h"
-#include "platform/core/Log.h"
-#include "platform/device/Device.h"
-#include "platform/scene/GameObject.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
 #include "popups/TextConfigs.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
 #include "ui/GUIController_Imp.h"
 #include "ui/MaterialHolder.h"
 #include "ui/SoundController.h"
+#include "ui/UIUtil.h"
 
 namespace {
-
-void SetHandler(UIButton* button, std::function<void()> handler)
-{
-    if (!button)
-        return;
-    button->onClick.clear();
-    button->onClick.push_back(std::move(handler));
-}
-
-void SetLabel(UILabel* label, const std::string& text)
-{
-    if (!label)
-        return;
-    label->text(text);
-    label->color(ColorConfigs::_Color_ButtonFrame);
-}
 
 // The chosen option green, the other black.
 void ShowChoice(bool isOn, UILabel* onLabel, UILabel* offLabel)
 {
-    if (onLabel)
-        onLabel->color(isOn ? ColorConfigs::_Color_TextStrongGreen : ColorConfigs::_Color_TextBlack);
-    if (offLabel)
-        offLabel->color(isOn ? ColorConfigs::_Color_TextBlack : ColorConfigs::_Color_TextStrongGreen);
+    UIUtil::Paint(onLabel, isOn ? ColorConfigs::_Color_TextStrongGreen : ColorConfigs::_Color_TextBlack);
+    UIUtil::Paint(offLabel, isOn ? ColorConfigs::_Color_TextBlack : ColorConfigs::_Color_TextStrongGreen);
 }
 
 } // namespace
 
 void PopUp_Setting::Initialize_PopUp()
 {
-    SetLabel(_label_Title, TextConfigs::_Setting());
-    SetLabel(_label_Sound, TextConfigs::_Sound() + " : ");
-    SetLabel(_label_ContactPoint, TextConfigs::_ContactPoint() + " : ");
-    SetLabel(DarkModeTitle, TextConfigs::DarkModeTitle() + " : ");
+    SetCaption(_label_Title, TextConfigs::_Setting());
+    SetCaption(_label_Sound, TextConfigs::_Sound() + " : ");
+    SetCaption(_label_ContactPoint, TextConfigs::_ContactPoint() + " : ");
+    SetCaption(DarkModeTitle, TextConfigs::DarkModeTitle() + " : ");
     for (UILabel* on : {_label_Sound_On, _label_ContactPoint_On, DarkModeOnLabel})
-        SetLabel(on, TextConfigs::_On());
+        SetCaption(on, TextConfigs::_On());
     for (UILabel* off : {_label_Sound_Off, _label_ContactPoint_Off, DarkModeOffLabel})
-        SetLabel(off, TextConfigs::_Off());
-    SetLabel(_label_Close, TextConfigs::_Close());
-    if (PolicyTitle)
-        PolicyTitle->text(TextConfigs::PolicyTitle());
+        SetCaption(off, TextConfigs::_Off());
+    SetCaption(_label_Close, TextConfigs::_Close());
+    UIUtil::SetText(PolicyTitle, TextConfigs::PolicyTitle());
     // Without an address the layout has no policy entry.
-    if (PolicyBtn)
-        PolicyBtn->gameObject().SetActive(!FN::_Policy_URL().empty());
-    if (_texture_Wall)
-        _texture_Wall->color(ColorConfigs::_Color_ButtonFrame);
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
+    UIUtil::Show(PolicyBtn, !FN::_Policy_URL().empty());
+    PaintCard(_texture_Wall, _texture_Floor);
 
-    SetHandler(_button_Sound_On, [this] { ButtonResponse_SoundOn(); });
-    SetHandler(_button_Sound_Off, [this] { ButtonResponse_SoundOff(); });
-    SetHandler(_button_ContactPoint_On, [this] { ButtonResponse_ContactPointOn(); });
-    SetHandler(_button_ContactPoint_Off, [this] { ButtonResponse_ContactPointOff(); });
-    SetHandler(DarkModeOnBtn, [this] { ButtonResponse_DarkMode(true); });
-    SetHandler(DarkModeOffBtn, [this] { ButtonResponse_DarkMode(false); });
-    SetHandler(PolicyBtn, [this] { ButtonResponse_Policy(); });
-    SetHandler(_button_Close, [this] { ButtonResponse_Close(); });
+    UIUtil::SetOnClick(_button_Sound_On, [this] { ButtonResponse_SoundOn(); });
+    UIUtil::SetOnClick(_button_Sound_Off, [this] { ButtonResponse_SoundOff(); });
+    UIUtil::SetOnClick(_button_ContactPoint_On, [this] { ButtonResponse_ContactPointOn(); });
+    UIUtil::SetOnClick(_button_ContactPoint_Off, [this] { ButtonResponse_ContactPointOff(); });
+    UIUtil::SetOnClick(DarkModeOnBtn, [this] { ButtonResponse_DarkMode(true); });
+    UIUtil::SetOnClick(DarkModeOffBtn, [this] { ButtonResponse_DarkMode(false); });
+    UIUtil::SetOnClick(PolicyBtn, [this] { ButtonResponse_Policy(); });
+    UIUtil::SetOnClick(_button_Close, [this] { ButtonResponse_Close(); });
 }
 
 void PopUp_Setting::Refresh()
@@ -81,9 +55,7 @@ void PopUp_Setting::Refresh()
     ShowChoice(UserData::_OnSound(), _label_Sound_On, _label_Sound_Off);
     ShowChoice(UserData::_ShowContactPoint(), _label_ContactPoint_On, _label_ContactPoint_Off);
     ShowChoice(UserData::_OnDarkMode(), DarkModeOnLabel, DarkModeOffLabel);
-    if (_texture_Floor)
-        _texture_Floor->color(ColorConfigs::_Color_PopupBackGround);
-    PaintParts();
+    RepaintCard(_texture_Floor);
 }
 
 void PopUp_Setting::ButtonResponse_SoundOn()
@@ -128,12 +100,7 @@ void PopUp_Setting::ButtonResponse_DarkMode(bool isDark)
 
 void PopUp_Setting::ButtonResponse_Policy()
 {
-    const std::string& url = FN::_Policy_URL();
-    if (url.empty()) {
-        Log::Warning("PopUp_Setting.ButtonResponse_Policy() / no policy address is set");
-        return;
-    }
-    Device::OpenURL(url);
+    UIUtil::OpenURL(FN::_Policy_URL(), "PopUp_Setting.ButtonResponse_Policy() / no policy address is set");
 }
 
 void PopUp_Setting::ButtonResponse_Close()

@@ -1,35 +1,20 @@
 #include "popups/Popup_Alert.h"
 
 #include "flow/Main.h"
-
 #include "online/FN.h"
-#include "platform/core/Log.h"
-#include "platform/device/Device.h"
-#include "platform/scene/GameObject.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UISprite.h"
 #include "popups/AlertCatalogue.h"
-#include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 namespace {
-
-void OpenMarketPage()
-{
-    const std::string& url = FN::_Market_URL();
-    if (url.empty()) {
-        Log::Warning("Popup_Alert.OpenMarketPage() / no store address is set");
-        return;
-    }
-    Device::OpenURL(url);
-}
 
 // The smart shop, the network start and the notice web view are not part of this build: their
 // follow-ups only close the alert.
 void RunFollowUp(AlertFollowUp followUp)
 {
     if (followUp == AlertFollowUp::OpenMarketPage)
-        OpenMarketPage();
+        UIUtil::OpenURL(FN::_Market_URL(), "Popup_Alert.OpenMarketPage() / no store address is set");
     else if (followUp == AlertFollowUp::InitNetworkCall && Main::_main)
         Main::_main->InitNetworkCall();
 }
@@ -38,39 +23,21 @@ void RunFollowUp(AlertFollowUp followUp)
 
 void Popup_Alert::Initialize_PopUp()
 {
-    if (texture_wall)
-        texture_wall->color(ColorConfigs::_Color_ButtonFrame);
-    if (texture_floor)
-        texture_floor->color(ColorConfigs::_Color_PopupBackGround);
-    if (btn_Retry) {
-        btn_Retry->onClick.clear();
-        btn_Retry->onClick.push_back([this] { BtnEvent_Retry(); });
-    }
-    if (btn_Close) {
-        btn_Close->onClick.clear();
-        btn_Close->onClick.push_back([this] { BtnEvent_Close(); });
-    }
+    PaintCard(texture_wall, texture_floor);
+    UIUtil::SetOnClick(btn_Retry, [this] { BtnEvent_Retry(); });
+    UIUtil::SetOnClick(btn_Close, [this] { BtnEvent_Close(); });
 }
 
-void Popup_Alert::Refresh()
-{
-    if (texture_floor)
-        texture_floor->color(ColorConfigs::_Color_PopupBackGround);
-    PaintParts();
-}
+void Popup_Alert::Refresh() { RepaintCard(texture_floor); }
 
 void Popup_Alert::SetString(AlertPopUpType type)
 {
     _type = type;
     const AlertEntry entry = AlertCatalogue::Entry(type);
-    if (btn_Close)
-        btn_Close->gameObject().SetActive(entry.showCloseButton);
-    if (label_Title)
-        label_Title->text(entry.title);
-    if (label_Comment)
-        label_Comment->text(entry.comment);
-    if (label_BtnTry)
-        label_BtnTry->text(entry.buttonLabel);
+    UIUtil::Show(btn_Close, entry.showCloseButton);
+    UIUtil::SetText(label_Title, entry.title);
+    UIUtil::SetText(label_Comment, entry.comment);
+    UIUtil::SetText(label_BtnTry, entry.buttonLabel);
 }
 
 void Popup_Alert::CloseSystemPopup() { Close(); }

@@ -37,6 +37,14 @@ Renderer& AddQuad(GameObject& object, float cornerRadius = 0)
     quad.cornerRadius(cornerRadius);
     return quad;
 }
+
+// A drawn part of a template (model or shadow) on an object of its own, which the component moves.
+Renderer& AddQuadPart(GameObject& parent, const char* name, Transform*& transform, float cornerRadius = 0)
+{
+    GameObject& part = parent.CreateChild(name);
+    transform = &part.transform();
+    return AddQuad(part, cornerRadius);
+}
 } // namespace
 
 ObjectPoolHolder& FieldScene::BuildHolders(GameObject& root)
@@ -121,12 +129,8 @@ void FieldScene::BuildBrick(GameObject& object)
 
     GameObject& holder = object.CreateChild("_modelHolder");
     brick._modelHolder = &holder.transform();
-    GameObject& model = holder.CreateChild("_transform_Model");
-    brick._transform_Model = &model.transform();
-    brick._renderer_Model = &AddQuad(model, kBrickCornerRadius);
-    GameObject& shadow = holder.CreateChild("_transform_Shadow");
-    brick._transform_Shadow = &shadow.transform();
-    brick._renderer_Shadow = &AddQuad(shadow, kBrickCornerRadius);
+    brick._renderer_Model = &AddQuadPart(holder, "_transform_Model", brick._transform_Model, kBrickCornerRadius);
+    brick._renderer_Shadow = &AddQuadPart(holder, "_transform_Shadow", brick._transform_Shadow, kBrickCornerRadius);
 
     GameObject& number = object.CreateChild("_textmesh");
     number.transform().localPosition({0, 0, kNumberDepth});
@@ -161,10 +165,6 @@ void FieldScene::BuildBrickBreakEffect(GameObject& object)
     piece._rigidbody = &object.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
     piece._rigidbody->gravityScale(0);
 
-    GameObject& model = object.CreateChild("_transform_Model");
-    piece._transform_Model = &model.transform();
-    piece._renderer_Model = &AddQuad(model);
-    GameObject& shadow = object.CreateChild("_transform_Shadow");
-    piece._transform_Shadow = &shadow.transform();
-    piece._renderer_Shadow = &AddQuad(shadow);
+    piece._renderer_Model = &AddQuadPart(object, "_transform_Model", piece._transform_Model);
+    piece._renderer_Shadow = &AddQuadPart(object, "_transform_Shadow", piece._transform_Shadow);
 }

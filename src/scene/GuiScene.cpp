@@ -120,27 +120,31 @@ T& AddMenuButton(GameObject& parent, std::string name, Vector2 at)
 // The raised look: a dark wall under a lighter floor, on a background plate that sets the
 // button off the screen in light mode.
 template <class T>
-void AddRaised(T& button)
+T& AddRaisedMenuButton(GameObject& parent, std::string name, Vector2 at)
 {
+    T& button = AddMenuButton<T>(parent, std::move(name), at);
     GameObject& o = button.gameObject();
     const float s = kMenuButtonSize;
     button.BG = &AddSprite(o, "BG", Shape::RoundedRect, {s + 8, s + 12}, {0, -3}, kDepthWall);
     button._texture_Wall = &AddSprite(o, "Wall", Shape::RoundedRect, {s - 4, s}, {0, -3}, kDepthFloor);
     button._texture_Floor = &AddSprite(o, "Floor", Shape::RoundedRect, {s - 16, s - 16}, {0, 3}, kDepthFace);
+    return button;
 }
 
-UISprite& AddOutline(MenuButton& button, std::string name, Shape shape, Vector2 size, Vector2 at, float rotation = 0)
+// A shape in the frame colour; icon parts pass kDepthIcon to lie above the outlines.
+UISprite& AddOutline(
+    MenuButton& button, std::string name, Shape shape, Vector2 size, Vector2 at, int depth = kDepthOutline)
 {
-    UISprite& sprite = AddSprite(button.gameObject(), std::move(name), shape, size, at, kDepthOutline, rotation);
+    UISprite& sprite = AddSprite(button.gameObject(), std::move(name), shape, size, at, depth);
     button._texture_FrameParts.push_back(&sprite);
     return sprite;
 }
 
 // Two overlapping triangles make a bolt.
-void AddBolt(GameObject& icon)
+void AddBolt(GameObject& icon, int depth)
 {
-    AddSprite(icon, "Upper", Shape::Triangle, {36, 28}, {6, 11}, kDepthIcon, -110);
-    AddSprite(icon, "Lower", Shape::Triangle, {40, 28}, {-5, -9}, kDepthIcon, -110);
+    AddSprite(icon, "Upper", Shape::Triangle, {36, 28}, {6, 11}, depth, -110);
+    AddSprite(icon, "Lower", Shape::Triangle, {40, 28}, {-5, -9}, depth, -110);
 }
 
 void AddChevrons(GameObject& icon, int depth)
@@ -161,22 +165,17 @@ void AddPodium(GameObject& parent, float bottom, int depth, UISprite** bars, flo
 
 MenuButton_Pause& BuildPause(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_Pause>(parent, "_pause", kPausePosition);
-    AddRaised(b);
-    b._texture_Icon_1 = &AddOutline(b, "_texture_Icon_1", Shape::RoundedRect, {14, 42}, {-12, 2});
-    b._texture_Icon_2 = &AddOutline(b, "_texture_Icon_2", Shape::RoundedRect, {14, 42}, {12, 2});
-    b._texture_Icon_1->depth(kDepthIcon);
-    b._texture_Icon_2->depth(kDepthIcon);
+    auto& b = AddRaisedMenuButton<MenuButton_Pause>(parent, "_pause", kPausePosition);
+    b._texture_Icon_1 = &AddOutline(b, "_texture_Icon_1", Shape::RoundedRect, {14, 42}, {-12, 2}, kDepthIcon);
+    b._texture_Icon_2 = &AddOutline(b, "_texture_Icon_2", Shape::RoundedRect, {14, 42}, {12, 2}, kDepthIcon);
     return b;
 }
 
 MenuButton_HowToPlay& BuildHowToPlay(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_HowToPlay>(parent, "_howToPlay", {0, 0});
-    AddRaised(b);
-    UISprite& ring = AddOutline(b, "_texture_Icon", Shape::Ring, {56, 56}, {0, 2});
+    auto& b = AddRaisedMenuButton<MenuButton_HowToPlay>(parent, "_howToPlay", {0, 0});
+    UISprite& ring = AddOutline(b, "_texture_Icon", Shape::Ring, {56, 56}, {0, 2}, kDepthIcon);
     ring.lineWidth(6);
-    ring.depth(kDepthIcon);
     AddSprite(ring.gameObject(), "Dot", Shape::Circle, {11, 11}, {0, 12}, kDepthIcon);
     AddSprite(ring.gameObject(), "Stem", Shape::RoundedRect, {10, 22}, {0, -7}, kDepthIcon);
     b._texture_Icon = &ring;
@@ -185,11 +184,9 @@ MenuButton_HowToPlay& BuildHowToPlay(GameObject& parent)
 
 MenuButton_Setting& BuildSetting(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_Setting>(parent, "_setting", {0, 0});
-    AddRaised(b);
-    UISprite& gear = AddOutline(b, "_texture_Icon", Shape::Ring, {40, 40}, {0, 2});
+    auto& b = AddRaisedMenuButton<MenuButton_Setting>(parent, "_setting", {0, 0});
+    UISprite& gear = AddOutline(b, "_texture_Icon", Shape::Ring, {40, 40}, {0, 2}, kDepthIcon);
     gear.lineWidth(10);
-    gear.depth(kDepthIcon);
     for (int i = 0; i < 8; ++i) {
         const float angle = 45.0f * static_cast<float>(i);
         const float rad = angle * 3.14159265f / 180.0f;
@@ -202,8 +199,7 @@ MenuButton_Setting& BuildSetting(GameObject& parent)
 
 MenuButton_Leaderboard& BuildLeaderboard(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_Leaderboard>(parent, "_leaderboard", kLeaderboardPosition);
-    AddRaised(b);
+    auto& b = AddRaisedMenuButton<MenuButton_Leaderboard>(parent, "_leaderboard", kLeaderboardPosition);
     b._texture_Icon = &AddOutline(b, "_texture_Icon", Shape::Rect, {54, 6}, {0, -19});
     UISprite* bars[3];
     AddPodium(b.gameObject(), -16, kDepthIcon, bars);
@@ -217,8 +213,7 @@ MenuButton_Leaderboard& BuildLeaderboard(GameObject& parent)
 
 MenuButton_MoreGames& BuildMoreGames(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_MoreGames>(parent, "MoreGames", kMoreGamesPosition);
-    AddRaised(b);
+    auto& b = AddRaisedMenuButton<MenuButton_MoreGames>(parent, "MoreGames", kMoreGamesPosition);
     UISprite& icon = AddIcon(b.gameObject(), "_texture_Icon", {0, 2}, kDepthIcon);
     for (int i = 0; i < 4; ++i) {
         const Vector2 at {i % 2 == 0 ? -14.0f : 14.0f, i < 2 ? 14.0f : -14.0f};
@@ -231,8 +226,7 @@ MenuButton_MoreGames& BuildMoreGames(GameObject& parent)
 
 MenuButton_SmartShop& BuildSmartShop(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_SmartShop>(parent, "_smartShop", kSmartShopPosition);
-    AddRaised(b);
+    auto& b = AddRaisedMenuButton<MenuButton_SmartShop>(parent, "_smartShop", kSmartShopPosition);
     UISprite& handle = AddOutline(b, "Handle", Shape::Ring, {26, 26}, {0, 16});
     handle.lineWidth(6);
     AddOutline(b, "Bag_Outline", Shape::RoundedRect, {50, 42}, {0, -5});
@@ -278,15 +272,12 @@ MenuButton_Multiple& BuildMultiple(GameObject& parent)
 
 MenuButton_PowerMode& BuildPowerMode(GameObject& parent)
 {
-    auto& b = AddMenuButton<MenuButton_PowerMode>(parent, "PowerMode", {-50, 0});
-    AddRaised(b);
+    auto& b = AddRaisedMenuButton<MenuButton_PowerMode>(parent, "PowerMode", {-50, 0});
     UISprite& icon = AddIcon(b.gameObject(), "_texture_Icon", {0, 2}, kDepthIcon);
-    AddBolt(icon.gameObject());
+    AddBolt(icon.gameObject(), kDepthIcon);
     b._texture_Icon = &icon;
     UISprite& active = AddIcon(b.gameObject(), "Sprite_Active", {0, 2}, kDepthActive);
-    AddBolt(active.gameObject());
-    for (const auto& part : active.gameObject().children())
-        part->GetComponent<UISprite>()->depth(kDepthActive);
+    AddBolt(active.gameObject(), kDepthActive);
     b.Sprite_Active = &active;
     b.Label_TurnCount = &AddTurnCount(b.gameObject());
     return b;
@@ -294,11 +285,10 @@ MenuButton_PowerMode& BuildPowerMode(GameObject& parent)
 
 MenuButton_Flexible& BuildFlexible(GameObject& parent, UIPanel& panel)
 {
-    auto& b = AddMenuButton<MenuButton_Flexible>(parent, "Flexible", kFlexiblePosition);
-    AddRaised(b);
+    auto& b = AddRaisedMenuButton<MenuButton_Flexible>(parent, "Flexible", kFlexiblePosition);
     for (int i = 0; i < 3; ++i)
-        AddOutline(b, "Bar_" + std::to_string(i + 1), Shape::RoundedRect, {50, 9}, {0, 16 - 14.0f * static_cast<float>(i)})
-            .depth(kDepthIcon);
+        AddOutline(b, "Bar_" + std::to_string(i + 1), Shape::RoundedRect, {50, 9},
+            {0, 16 - 14.0f * static_cast<float>(i)}, kDepthIcon);
     b.Panel_Flexible = &panel;
     return b;
 }
@@ -316,6 +306,17 @@ GUI_Score& BuildScore(GameObject& parent)
     score._label_Score_Value =
         &AddLabel(object, "_label_Score_Value", {column, -140}, 56, kDepthScreen, Alignment::Left, true);
     return score;
+}
+
+// A pill with a label on it; the collider sits on the button object.
+GameObject& AddPill(GameObject& parent, std::string name, Vector2 at, Vector2 size, UISprite*& plate,
+    std::string plateName, UILabel*& label, std::string labelName, int fontSize, bool display = false)
+{
+    GameObject& object = AddButtonObject(parent, std::move(name), at, {size.x + 20, size.y + 10});
+    plate = &AddSprite(object, std::move(plateName), Shape::RoundedRect, size, {0, 0}, kDepthScreen);
+    plate->cornerRadius(size.y / 2);
+    label = &AddLabel(object, std::move(labelName), {0, 0}, fontSize, kDepthScreen + 1, Alignment::Center, display);
+    return object;
 }
 
 // A round button of the title with a white icon and its caption below, in the button's colour.
@@ -392,16 +393,12 @@ Director_Title& BuildTitle(GameObject& parent)
     t._texture_Ranking_Icon = &podium;
     t._button_Ranking = ranking.GetComponent<UIButton>();
 
-    GameObject& play = AddButtonObject(screen, "_button_Play", {0, -250}, {540, 150});
-    t._texture_Play = &AddSprite(play, "_texture_Play", Shape::RoundedRect, {520, 140}, {0, 0}, kDepthScreen);
-    t._texture_Play->cornerRadius(70);
-    t._label_Play = &AddLabel(play, "_label_Play", {0, 0}, 76, kDepthScreen + 1, Alignment::Center, true);
+    GameObject& play = AddPill(screen, "_button_Play", {0, -250}, {520, 140}, t._texture_Play, "_texture_Play",
+        t._label_Play, "_label_Play", 76, true);
     t._button_Play = play.GetComponent<UIButton>();
 
-    GameObject& skip = AddButtonObject(screen, "_button_PlaySkip", {0, -410}, {460, 120});
-    t._texture_PlaySkip = &AddSprite(skip, "_texture_PlaySkip", Shape::RoundedRect, {440, 110}, {0, 0}, kDepthScreen);
-    t._texture_PlaySkip->cornerRadius(55);
-    t._label_PlaySkip = &AddLabel(skip, "_label_PlaySkip", {0, 0}, 56, kDepthScreen + 1, Alignment::Center, true);
+    GameObject& skip = AddPill(screen, "_button_PlaySkip", {0, -410}, {440, 110}, t._texture_PlaySkip,
+        "_texture_PlaySkip", t._label_PlaySkip, "_label_PlaySkip", 56, true);
     t._button_PlaySkip = skip.GetComponent<UIButton>();
 
     GameObject& backup = AddButtonObject(screen, "_button_BackUp", {0, -720}, {520, 110});
@@ -415,15 +412,21 @@ Director_Title& BuildTitle(GameObject& parent)
     return t;
 }
 
-// A pill with a label on it; the collider sits on the button object.
-GameObject& AddPill(GameObject& parent, std::string name, Vector2 at, Vector2 size, UISprite*& plate,
-    std::string plateName, UILabel*& label, std::string labelName, int fontSize, bool display = false)
+// A square button of the game-over screen: the plate, and the caption below it that the screen
+// keeps hidden; the caller adds the icon.
+GameObject& AddSquareButton(GameObject& parent, std::string name, Vector2 at, UISprite*& plate, std::string plateName,
+    UILabel*& caption, std::string captionName)
 {
-    GameObject& object = AddButtonObject(parent, std::move(name), at, {size.x + 20, size.y + 10});
-    plate = &AddSprite(object, std::move(plateName), Shape::RoundedRect, size, {0, 0}, kDepthScreen);
-    plate->cornerRadius(size.y / 2);
-    label = &AddLabel(object, std::move(labelName), {0, 0}, fontSize, kDepthScreen + 1, Alignment::Center, display);
+    GameObject& object = AddButtonObject(parent, std::move(name), at, {180, 180});
+    plate = &AddSprite(object, std::move(plateName), Shape::RoundedRect, {170, 170}, {0, 0}, kDepthScreen);
+    caption = &AddLabel(object, std::move(captionName), {0, -110}, 36, kDepthScreen);
     return object;
+}
+
+void Wire(GameObject& object, UIButton*& button, UICollider*& collider)
+{
+    button = object.GetComponent<UIButton>();
+    collider = object.GetComponent<UICollider>();
 }
 
 Director_GameOver& BuildGameOver(GameObject& parent)
@@ -445,38 +448,31 @@ Director_GameOver& BuildGameOver(GameObject& parent)
 
     GameObject& share = AddPill(screen, "_button_ShareScore", {0, 10}, {580, 116}, g._texture_ShareScore_BG,
         "_texture_ShareScore_BG", g._label_ShareScore, "_label_ShareScore", 50);
-    g._button_ShareScore = share.GetComponent<UIButton>();
-    g._collider_ShareScore = share.GetComponent<UICollider>();
+    Wire(share, g._button_ShareScore, g._collider_ShareScore);
 
     GameObject& ranking = AddPill(screen, "_button_Leaderboard", {0, -140}, {580, 116}, g._texture_Leaderboard,
         "_texture_Leaderboard", g._label_Leaderboard, "_label_Leaderboard", 50);
-    g._button_Leaderboard = ranking.GetComponent<UIButton>();
-    g._collider_Leaderboard = ranking.GetComponent<UICollider>();
+    Wire(ranking, g._button_Leaderboard, g._collider_Leaderboard);
 
-    GameObject& home = AddButtonObject(screen, "_button_BackToHome", {-140, -340}, {180, 180});
-    g._texture_BackToHome = &AddSprite(home, "_texture_BackToHome", Shape::RoundedRect, {170, 170}, {0, 0}, kDepthScreen);
+    GameObject& home = AddSquareButton(screen, "_button_BackToHome", {-140, -340}, g._texture_BackToHome,
+        "_texture_BackToHome", g._label_BackToHome, "_label_BackToHome");
     UISprite& house = AddIcon(home, "_texture_Icon_Home", {0, 0}, kDepthScreen + 1);
     AddSprite(house.gameObject(), "Roof", Shape::Triangle, {46, 100}, {0, 22}, kDepthScreen + 1, 90);
     AddSprite(house.gameObject(), "Body", Shape::Rect, {64, 48}, {0, -20}, kDepthScreen + 1);
     g._texture_Icon_Home = &house;
-    g._label_BackToHome = &AddLabel(home, "_label_BackToHome", {0, -110}, 36, kDepthScreen);
-    g._button_BackToHome = home.GetComponent<UIButton>();
-    g._collider_BackToHome = home.GetComponent<UICollider>();
+    Wire(home, g._button_BackToHome, g._collider_BackToHome);
 
-    GameObject& restart = AddButtonObject(screen, "_button_Restart", {140, -340}, {180, 180});
-    g._texture_Restart = &AddSprite(restart, "_texture_Restart", Shape::RoundedRect, {170, 170}, {0, 0}, kDepthScreen);
+    GameObject& restart = AddSquareButton(screen, "_button_Restart", {140, -340}, g._texture_Restart,
+        "_texture_Restart", g._label_Restart, "_label_Restart");
     UISprite& loop = AddSprite(restart, "_texture_Icon_Restart", Shape::Ring, {84, 84}, {0, -4}, kDepthScreen + 1);
     loop.lineWidth(15);
     AddSprite(loop.gameObject(), "Arrow", Shape::Triangle, {30, 38}, {8, 35}, kDepthScreen + 1);
     g._texture_Icon_Restart = &loop;
-    g._label_Restart = &AddLabel(restart, "_label_Restart", {0, -110}, 36, kDepthScreen);
-    g._button_Restart = restart.GetComponent<UIButton>();
-    g._collider_Rastart = restart.GetComponent<UICollider>();
+    Wire(restart, g._button_Restart, g._collider_Rastart);
 
     GameObject& skip = AddPill(screen, "_button_RestartSkip", {0, -520}, {450, 116}, g._texture_RestartSkip,
         "_texture_RestartSkip", g._label_RestartSkip, "_label_RestartSkip", 54, true);
-    g._button_RestartSkip = skip.GetComponent<UIButton>();
-    g._collider_RestartSkip = skip.GetComponent<UICollider>();
+    Wire(skip, g._button_RestartSkip, g._collider_RestartSkip);
 
     GameObject& backup = AddPill(screen, "_button_Backup", {0, -700}, {450, 110}, g._texture_Backup, "_texture_Backup",
         g._label_Backup, "_label_Backup", 40);

@@ -138,6 +138,15 @@ UIButton& CloseCross(PopUp& owner, GameObject& parent, const std::string& name, 
     return button;
 }
 
+// A button that draws nothing: an invisible sprite gives its touch area a depth.
+UIButton& TouchArea(GameObject& parent, const std::string& name, float width, float height, Vector3 at, int depth)
+{
+    GameObject& object = Child(parent, name, at);
+    AddSprite(object, Shape::Rect, width, height, depth).alpha(0);
+    object.AddComponent<UICollider>(Vector2{width, height});
+    return object.AddComponent<UIButton>();
+}
+
 void Pivots(PopUp& popUp, Transform& closeEnd, Transform& openEnd)
 {
     popUp._pivot_CloseEndTransform = &closeEnd;
@@ -221,11 +230,8 @@ PopUp_Setting& BuildSetting(GameObject& layer)
             &f.DarkModeOnBtn, &f.DarkModeOnLabel, &f.DarkModeOffBtn, &f.DarkModeOffLabel});
 
     // The policy entry is a quiet link at the card's foot, so that a build without it leaves no gap.
-    GameObject& policy = Child(object, "PolicyBtn", {0, -465, 0});
-    AddSprite(policy, Shape::Rect, 560, 80, kPartDepth).alpha(0);
-    policy.AddComponent<UICollider>(Vector2{560, 80});
-    setting.PolicyBtn = &policy.AddComponent<UIButton>();
-    setting.PolicyTitle = &Label(policy, "PolicyTitle", 42, {}, false, 540);
+    setting.PolicyBtn = &TouchArea(object, "PolicyBtn", 560, 80, {0, -465, 0}, kPartDepth);
+    setting.PolicyTitle = &Label(setting.PolicyBtn->gameObject(), "PolicyTitle", 42, {}, false, 540);
     setting.PolicyTitle->color(kPolicyGray);
 
     setting._button_Close = &Button(setting, object, "_button_Close", 480, 150, {0, -320, 0}, "_label_Close", 60,
@@ -272,6 +278,14 @@ PopUp_Revive& BuildRevive(GameObject& layer)
     return revive;
 }
 
+// A picture part's model, and its shadow below and behind it.
+void ModelAndShadow(GameObject& object, Shape shape, float width, float height, float cornerRadius, UISprite*& model,
+    UISprite*& shadow)
+{
+    shadow = &Sprite(object, "shadow", shape, width, height, kShadowOffset, kPartDepth, cornerRadius);
+    model = &Sprite(object, "model", shape, width, height, {}, kPartTopDepth, cornerRadius);
+}
+
 // Picture parts of the guide, in UI units of the guide.
 struct Pictures {
     HowToPlay_Initializer& init;
@@ -282,8 +296,7 @@ struct Pictures {
     {
         GameObject& object = Child(parent, "ball", at);
         HowToPlay_Ball& ball = object.AddComponent<HowToPlay_Ball>();
-        ball._texture_Shadow = &Sprite(object, "shadow", Shape::Circle, 44, 44, kShadowOffset, kPartDepth);
-        ball._texture_Model = &Sprite(object, "model", Shape::Circle, 44, 44, {}, kPartTopDepth);
+        ModelAndShadow(object, Shape::Circle, 44, 44, 24, ball._texture_Model, ball._texture_Shadow);
         init._ball_List.push_back(&ball);
         return ball;
     }
@@ -319,8 +332,7 @@ struct Pictures {
         const std::string name = "picture_brick_" + std::to_string(++bricks);
         GameObject& object = Child(parent, name, at);
         HowToPlay_Brick& brick = object.AddComponent<HowToPlay_Brick>();
-        brick._texture_Shadow = &Sprite(object, "shadow", Shape::RoundedRect, 150, 100, kShadowOffset, kPartDepth, 14);
-        brick._texture_Model = &Sprite(object, "model", Shape::RoundedRect, 150, 100, {}, kPartTopDepth, 14);
+        ModelAndShadow(object, Shape::RoundedRect, 150, 100, 14, brick._texture_Model, brick._texture_Shadow);
         brick._label_Number = &Label(object, name + "_number", 54, {0, 2, 0}, true);
         list.push_back(&brick);
         return brick;
@@ -331,8 +343,7 @@ struct Pictures {
         GameObject& object = Child(parent, "piece", at);
         object.transform().localRotationZ(angle);
         HowToPlay_BreakEffect& piece = object.AddComponent<HowToPlay_BreakEffect>();
-        piece._texture_Shadow = &Sprite(object, "shadow", Shape::RoundedRect, 48, 34, kShadowOffset, kPartDepth, 8);
-        piece._texture_Model = &Sprite(object, "model", Shape::RoundedRect, 48, 34, {}, kPartTopDepth, 8);
+        ModelAndShadow(object, Shape::RoundedRect, 48, 34, 8, piece._texture_Model, piece._texture_Shadow);
         init._breakEffect_List.push_back(&piece);
     }
 
@@ -387,10 +398,7 @@ HowToPlay& BuildHowToPlay(GameObject& layer)
 
     guide._label_PhaseNumber = &Label(object, "_label_PhaseNumber", 56, {0, -880, 0}, true);
 
-    GameObject& touch = Child(object, "_button_ScreenTouch");
-    AddSprite(touch, Shape::Rect, kFullScreen, kFullScreen, kTouchDepth).alpha(0);
-    touch.AddComponent<UICollider>(Vector2{kFullScreen, kFullScreen});
-    guide._button_ScreenTouch = &touch.AddComponent<UIButton>();
+    guide._button_ScreenTouch = &TouchArea(object, "_button_ScreenTouch", kFullScreen, kFullScreen, {}, kTouchDepth);
 
     Pictures draw{init};
     UILabel** guideLabels[] = {&init._label_Guide_1, &init._label_Guide_2, &init._label_Guide_3,

@@ -1,10 +1,10 @@
 #include "ui/Director_GameOver.h"
 
+#include "flow/CoroutineUtil.h"
 #include "flow/CurveHolder.h"
 #include "flow/Main.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/net/Network.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/TweenScale.h"
@@ -18,6 +18,7 @@
 #include "ui/ColorConfigs.h"
 #include "ui/Director_Title.h"
 #include "ui/MenuButton.h"
+#include "ui/UIUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,28 +32,10 @@ constexpr float kFadeLength = 0.25f;
 constexpr float kPause = 0.2f;
 constexpr float kVeilAlpha = 0.9f;
 
-void Paint(UIWidget* widget, Color color)
-{
-    if (widget)
-        widget->color(color);
-}
-
 void SetAlpha(UIWidget* widget, float alpha)
 {
     if (widget)
         widget->alpha(alpha);
-}
-
-void Show(Component* component, bool shown)
-{
-    if (component)
-        component->gameObject().SetActive(shown);
-}
-
-void SetText(UILabel* label, const std::string& text)
-{
-    if (label)
-        label->text(text);
 }
 
 void Switch(UICollider* collider, bool on)
@@ -61,63 +44,45 @@ void Switch(UICollider* collider, bool on)
         collider->enabled(on);
 }
 
-void SetHandler(UIButton* button, UIButton::Handler handler)
-{
-    if (!button)
-        return;
-    button->onClick.clear();
-    button->onClick.push_back(std::move(handler));
-}
-
-bool NetworkMissing()
-{
-    if (Network::IsReachable())
-        return false;
-    PopUpController::AddAlert(AlertPopUpType::Not_Connection_Network, true);
-    return true;
-}
-
-std::string SkipLabel() { return TextConfigs::Format(TextConfigs::_PlaySkip(), std::to_string(Director_Title::SkipTurn())); }
-
 } // namespace
 
 void Director_GameOver::Initialize()
 {
     for (UILabel* label : {_label_Title, _label_FinalScore, _label_RankingScore})
-        Paint(label, ColorConfigs::_Color_ButtonFrame);
-    Paint(_label_IsNewRecord, ColorConfigs::_Color_TextStrongGreen);
-    Paint(_label_ShareScore, ColorConfigs::_Color_TextWhite);
-    Paint(_texture_ShareScore_BG, ColorConfigs::_Color_TextOrange);
-    Paint(_label_Leaderboard, ColorConfigs::_Color_TextWhite);
-    Paint(_texture_Leaderboard, ColorConfigs::_Color_TextOrange);
+        UIUtil::Paint(label, ColorConfigs::_Color_ButtonFrame);
+    UIUtil::Paint(_label_IsNewRecord, ColorConfigs::_Color_TextStrongGreen);
+    UIUtil::Paint(_label_ShareScore, ColorConfigs::_Color_TextWhite);
+    UIUtil::Paint(_texture_ShareScore_BG, ColorConfigs::_Color_TextOrange);
+    UIUtil::Paint(_label_Leaderboard, ColorConfigs::_Color_TextWhite);
+    UIUtil::Paint(_texture_Leaderboard, ColorConfigs::_Color_TextOrange);
     for (UISprite* button : {_texture_BackToHome, _texture_Restart, _texture_RestartSkip})
-        Paint(button, ColorConfigs::_Color_TextOrange);
+        UIUtil::Paint(button, ColorConfigs::_Color_TextOrange);
     MenuButton::PaintIcon(_texture_Icon_Home, ColorConfigs::_Color_TextWhite);
     MenuButton::PaintIcon(_texture_Icon_Restart, ColorConfigs::_Color_TextWhite);
-    Paint(_label_RestartSkip, ColorConfigs::_Color_TextWhite);
-    Show(_label_BackToHome, false);
-    Show(_label_Restart, false);
-    Show(_texture_Icon_Home, true);
-    Show(_texture_Icon_Restart, true);
-    Paint(_texture_Screen, ColorConfigs::_Color_Background.WithAlpha(0));
+    UIUtil::Paint(_label_RestartSkip, ColorConfigs::_Color_TextWhite);
+    UIUtil::Show(_label_BackToHome, false);
+    UIUtil::Show(_label_Restart, false);
+    UIUtil::Show(_texture_Icon_Home, true);
+    UIUtil::Show(_texture_Icon_Restart, true);
+    UIUtil::Paint(_texture_Screen, ColorConfigs::_Color_Background.WithAlpha(0));
 
-    SetText(_label_Title, TextConfigs::_GameOver_Title());
-    SetText(_label_IsNewRecord, TextConfigs::_NewRecord());
-    SetText(_label_ShareScore, TextConfigs::_ShareScore());
-    SetText(_label_Leaderboard, TextConfigs::Btn_Ranking());
-    SetText(_label_RestartSkip, SkipLabel());
+    UIUtil::SetText(_label_Title, TextConfigs::_GameOver_Title());
+    UIUtil::SetText(_label_IsNewRecord, TextConfigs::_NewRecord());
+    UIUtil::SetText(_label_ShareScore, TextConfigs::_ShareScore());
+    UIUtil::SetText(_label_Leaderboard, TextConfigs::Btn_Ranking());
+    UIUtil::SetText(_label_RestartSkip, Director_Title::SkipLabel());
 
-    Paint(_texture_Backup, ColorConfigs::_Color_TextOrange);
-    Paint(_label_Backup, ColorConfigs::_Color_TextWhite);
-    Paint(_label_Backup_UpdateTime, ColorConfigs::_Color_TextWhite);
-    SetText(_label_Backup, TextConfigs::TitleScene_BackUp_Title());
+    UIUtil::Paint(_texture_Backup, ColorConfigs::_Color_TextOrange);
+    UIUtil::Paint(_label_Backup, ColorConfigs::_Color_TextWhite);
+    UIUtil::Paint(_label_Backup_UpdateTime, ColorConfigs::_Color_TextWhite);
+    UIUtil::SetText(_label_Backup, TextConfigs::TitleScene_BackUp_Title());
 
-    SetHandler(_button_ShareScore, [this] { ButtonResponse_ShareScore(); });
-    SetHandler(_button_Leaderboard, [this] { ButtonResponse_Leaderboard(); });
-    SetHandler(_button_BackToHome, [this] { ButtonResponse_BackToHome(); });
-    SetHandler(_button_Restart, [this] { ButtonResponse_Restart(); });
-    SetHandler(_button_RestartSkip, [this] { ButtonResponse_RestartSkip(); });
-    SetHandler(_button_Backup, [this] { ButtonResponse_Backup(); });
+    UIUtil::SetOnClick(_button_ShareScore, [this] { ButtonResponse_ShareScore(); });
+    UIUtil::SetOnClick(_button_Leaderboard, [this] { ButtonResponse_Leaderboard(); });
+    UIUtil::SetOnClick(_button_BackToHome, [this] { ButtonResponse_BackToHome(); });
+    UIUtil::SetOnClick(_button_Restart, [this] { ButtonResponse_Restart(); });
+    UIUtil::SetOnClick(_button_RestartSkip, [this] { ButtonResponse_RestartSkip(); });
+    UIUtil::SetOnClick(_button_Backup, [this] { ButtonResponse_Backup(); });
 }
 
 void Director_GameOver::SetDarkMode()
@@ -127,7 +92,7 @@ void Director_GameOver::SetDarkMode()
 }
 
 // The automatic backup needs a signed-in player and the app service, which this build does not
-// have, so it never starts.
+// have, so it never starts; for the same reason there is no last backup time to show.
 void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<void()> endCallback)
 {
     _finalScore = finalScore;
@@ -139,14 +104,15 @@ void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<v
     const PreferenceStore& prefs = PreferenceStore::Instance();
     const long long earned = static_cast<long long>(prefs.GetInt(PlayerPrefs_Config::EndRankingScore, 0))
         - prefs.GetInt(PlayerPrefs_Config::StartRankingScore, 0);
-    SetText(_label_FinalScore, TextConfigs::_FinalScore() + " : " + std::to_string(finalScore));
-    SetText(_label_RankingScore, TextConfigs::_RankingScore() + " : " + std::to_string(earned));
-    SetText(_label_RestartSkip, SkipLabel());
+    UIUtil::SetText(_label_FinalScore, TextConfigs::_FinalScore() + " : " + std::to_string(finalScore));
+    UIUtil::SetText(_label_RankingScore, TextConfigs::_RankingScore() + " : " + std::to_string(earned));
+    UIUtil::SetText(_label_RestartSkip, Director_Title::SkipLabel());
+    UIUtil::SetText(_label_Backup_UpdateTime, "");
 
     for (Component* hidden : std::initializer_list<Component*> {_texture_Screen, _label_Title, _label_FinalScore,
              _label_IsNewRecord, _label_RankingScore, _button_ShareScore, _button_Leaderboard, _button_BackToHome,
              _button_Restart, _button_RestartSkip, _button_Backup})
-        Show(hidden, false);
+        UIUtil::Show(hidden, false);
 
     _thread = Thread_Direct(isNewRecord, std::move(endCallback));
 }
@@ -155,56 +121,55 @@ void Director_GameOver::FrameStep()
 {
     if (_thread && !_thread.Step())
         _thread = {};
-    // Nobody is signed in and the backup switch is off without the online services.
-    SetText(_label_Backup_UpdateTime, "");
+    // The backup switch is off without the online services.
     if (_button_Backup && _button_Backup->gameObject().activeSelf())
         _button_Backup->gameObject().SetActive(false);
 }
 
 FrameTask Director_GameOver::Thread_Direct(bool isNewRecord, std::function<void()> endCallback)
 {
-    Show(_label_Title, true);
-    Show(_texture_Screen, true);
+    UIUtil::Show(_label_Title, true);
+    UIUtil::Show(_texture_Screen, true);
     std::vector<FadeTarget> opening = FromZero(_label_Title, _texture_Screen);
     opening[1].peak = kVeilAlpha;
     co_await Thread_FadeIn(std::move(opening));
 
-    co_await Thread_WaitReal(kPause);
-    Show(_label_FinalScore, true);
-    Show(_label_RankingScore, true);
+    co_await CoroutineUtil::RealTimeThread(kPause, nullptr, nullptr);
+    UIUtil::Show(_label_FinalScore, true);
+    UIUtil::Show(_label_RankingScore, true);
     co_await Thread_FadeIn(FromZero(_label_FinalScore, _label_RankingScore));
 
     if (isNewRecord) {
-        Show(_label_IsNewRecord, true);
+        UIUtil::Show(_label_IsNewRecord, true);
         if (_tweener_IsNewRecord) {
             _tweener_IsNewRecord->ResetToBeginning();
             _tweener_IsNewRecord->PlayForward();
         }
         co_await Thread_FadeIn(FromZero(_label_IsNewRecord));
-        co_await Thread_WaitReal(kPause);
+        co_await CoroutineUtil::RealTimeThread(kPause, nullptr, nullptr);
     }
     if (endCallback)
         endCallback();
 
-    co_await Thread_WaitReal(kPause);
+    co_await CoroutineUtil::RealTimeThread(kPause, nullptr, nullptr);
     Switch(_collider_ShareScore, true);
     Switch(_collider_Leaderboard, true);
-    Show(_button_ShareScore, true);
-    Show(_button_Leaderboard, true);
+    UIUtil::Show(_button_ShareScore, true);
+    UIUtil::Show(_button_Leaderboard, true);
     co_await Thread_FadeIn(FromZero(_label_ShareScore, _texture_ShareScore_BG, _label_Leaderboard, _texture_Leaderboard,
         _texture_Backup));
 
-    co_await Thread_WaitGame(kPause);
-    Show(_button_BackToHome, true);
-    Show(_button_Restart, true);
-    Show(_button_Backup, true);
+    co_await CoroutineUtil::TimeThread(kPause, nullptr, nullptr);
+    UIUtil::Show(_button_BackToHome, true);
+    UIUtil::Show(_button_Restart, true);
+    UIUtil::Show(_button_Backup, true);
     if (_button_Backup && _button_RestartSkip) {
         const Vector3 skip = _button_RestartSkip->transform().localPosition();
         if (Director_Title::SkipTurn() <= 0) {
-            Show(_button_RestartSkip, false);
+            UIUtil::Show(_button_RestartSkip, false);
             _button_Backup->transform().localPosition(skip);
         } else {
-            Show(_button_RestartSkip, true);
+            UIUtil::Show(_button_RestartSkip, true);
             const float restartY = _button_Restart ? _button_Restart->transform().localPosition().y : 0;
             _button_Backup->transform().localPosition({0, skip.y - (std::fabs(skip.y) - std::fabs(restartY)), 0});
         }
@@ -240,54 +205,42 @@ FrameTask Director_GameOver::Thread_FadeIn(std::vector<FadeTarget> targets)
         SetAlpha(target.widget, target.peak);
 }
 
-FrameTask Director_GameOver::Thread_WaitReal(float seconds)
-{
-    for (float elapsed = 0; elapsed < seconds; elapsed += Time::unscaledDeltaTime())
-        co_await NextStep {};
-}
-
-FrameTask Director_GameOver::Thread_WaitGame(float seconds)
-{
-    for (float elapsed = 0; elapsed < seconds; elapsed += Time::deltaTime())
-        co_await NextStep {};
-}
-
 void Director_GameOver::ButtonResponse_ShareScore()
 {
-    if (NetworkMissing())
-        return;
-    Log::Info("=====ShareScore");
+    if (!UIUtil::NetworkMissing())
+        Log::Info("=====ShareScore");
 }
 
 void Director_GameOver::ButtonResponse_Leaderboard()
 {
-    if (NetworkMissing())
-        return;
-    Log::Info("=====Ranking Web View");
+    if (!UIUtil::NetworkMissing())
+        Log::Info("=====Ranking Web View");
+}
+
+bool Director_GameOver::TakeLeavePress()
+{
+    if (_isLeaving || !Main::_main)
+        return false;
+    _isLeaving = true;
+    return true;
 }
 
 void Director_GameOver::ButtonResponse_BackToHome()
 {
-    if (_isLeaving || !Main::_main)
-        return;
-    _isLeaving = true;
-    Main::BackToHome();
+    if (TakeLeavePress())
+        Main::BackToHome();
 }
 
 void Director_GameOver::ButtonResponse_Restart()
 {
-    if (_isLeaving || !Main::_main)
-        return;
-    _isLeaving = true;
-    Main::Restart();
+    if (TakeLeavePress())
+        Main::Restart();
 }
 
 void Director_GameOver::ButtonResponse_RestartSkip()
 {
-    if (_isLeaving || !Main::_main)
-        return;
-    _isLeaving = true;
-    Main::_main->DelayRestartSkip();
+    if (TakeLeavePress())
+        Main::_main->DelayRestartSkip();
 }
 
 void Director_GameOver::ButtonResponse_Backup() { PopUpController_Imp::Open_Login(); }

@@ -89,11 +89,12 @@ private:
     FrameTask Thread_Direct(bool isNewRecord, std::function<void()> endCallback);
     // The alpha follows the accelerated curve for 0.25 s; the phase lasts 0.5 s of game time.
     FrameTask Thread_FadeIn(std::vector<FadeTarget> targets);
-    FrameTask Thread_WaitReal(float seconds);
-    FrameTask Thread_WaitGame(float seconds);
 
     void ButtonResponse_ShareScore();
     void ButtonResponse_Leaderboard();
+    // True for the first press of home, restart or skip restart since this game over, while Main
+    // is there to change the screen.
+    bool TakeLeavePress();
     void ButtonResponse_BackToHome();
     void ButtonResponse_Restart();
     void ButtonResponse_RestartSkip();

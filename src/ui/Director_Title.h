@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 
+#include <string>
 #include <vector>
 
 class UIButton;
@@ -24,6 +25,8 @@ public:
 
     // The turn a skip start begins at: the best score's last full hundred.
     static int SkipTurn();
+    // The skip-start caption for that turn.
+    static std::string SkipLabel();
 
     // Wired by the scene.
     UISprite* _texture_Rating = nullptr;
@@ -60,6 +63,8 @@ protected:
 private:
     // The logo's colours follow dark mode.
     void PaintLogo();
+    // True for the first start press of this visit, while Main is there to start a game.
+    bool TakeStartPress();
     void ButtonResponse_Play();
     void ButtonResponse_PlaySkip();
     void ButtonResponse_Rating();

@@ -5,7 +5,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/device/Device.h"
-#include "platform/net/Network.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UILabel.h"
@@ -20,6 +19,7 @@
 #include "ui/MenuButton_Flexible.h"
 #include "ui/MenuButton_Multiple.h"
 #include "ui/MenuButton_PowerMode.h"
+#include "ui/UIUtil.h"
 
 #include <vector>
 
@@ -30,33 +30,23 @@ constexpr float kWideRatioMin = 0.65f;
 constexpr float kWideRatioMax = 0.75f;
 constexpr const char* kDisplayFontName = "JALNANOTF";
 
-void Show(Component* component, bool shown)
-{
-    if (component)
-        component->gameObject().SetActive(shown);
-}
-
 void MoveTo(Component* component, Vector3 worldPosition)
 {
     if (component)
         component->transform().position(worldPosition);
 }
 
-bool NetworkMissing()
-{
-    if (Network::IsReachable())
-        return false;
-    PopUpController::AddAlert(AlertPopUpType::Not_Connection_Network, true);
-    return true;
-}
-
-bool VolleyInFlight()
+// The shooter whose mode a mode button may switch now. A mode switched during a volley would
+// change balls already in the air: then the button's alert instead, and null.
+Shooter* ModeSwitchShooter(AlertPopUpType whileMoving)
 {
     const InGameController* game = InGameController::_instance;
-    return game && game->_State() && game->_State() == InGameController::_state_Moving;
+    if (game && game->_State() && game->_State() == InGameController::_state_Moving) {
+        PopUpController::AddAlert(whileMoving, true);
+        return nullptr;
+    }
+    return game ? game->_shooter : nullptr;
 }
-
-Shooter* GameShooter() { return InGameController::_instance ? InGameController::_instance->_shooter : nullptr; }
 
 } // namespace
 
@@ -98,7 +88,7 @@ void GUIController::Initialize()
     if (_smartShop) {
         if (Device::IsAndroid())
             _smartShop->Initialize([this] { Callback_SmartShop(); });
-        Show(_smartShop, false);
+        UIUtil::Show(_smartShop, false);
     }
 
     PopUpController::Initialize([this] { Refresh(); });
@@ -175,70 +165,40 @@ void GUIController::ChangeState(State state)
 
 void GUIController::Refresh()
 {
-    const Vector3 slot = _referenceSlot ? _referenceSlot->position() : Vector3{};
-    switch (_currentState) {
-    case State::TITLE: {
-        Show(_howToPlay, true);
-        if (MoreGames) {
-            const Vector3 mirror = MoreGames->transform().position();
-            MoveTo(_howToPlay, {-mirror.x, mirror.y, mirror.z});
-        }
-        Show(_pause, false);
-        Show(_setting, true);
-        MoveTo(_setting, slot);
-        Show(_multiple, false);
-        Show(PowerMode, false);
-        Show(_leaderboard, false);
-        // The title shows more games again after a game over hid it.
-        Show(MoreGames, true);
-        Show(Login, true);
-        Show(Flexible, false);
-        Show(_score, false);
-        Show(_title, true);
+    const bool onTitle = _currentState == State::TITLE;
+    const bool inGame = _currentState == State::TUTORIAL || _currentState == State::INGAME;
+    const bool onGameOver = _currentState == State::GAMEOVER;
+
+    UIUtil::Show(_howToPlay, true);
+    if (onTitle && MoreGames) {
+        const Vector3 mirror = MoreGames->transform().position();
+        MoveTo(_howToPlay, {-mirror.x, mirror.y, mirror.z});
+    } else if (onGameOver && _multiple) {
+        MoveTo(_howToPlay, _multiple->transform().position());
+    }
+    UIUtil::Show(_setting, true);
+    if (!inGame)
+        MoveTo(_setting, _referenceSlot ? _referenceSlot->position() : Vector3{});
+    for (Component* playing :
+        std::initializer_list<Component*> {_pause, _multiple, PowerMode, _leaderboard, Flexible, _score})
+        UIUtil::Show(playing, inGame);
+    // A game leaves more games as it is; the title shows it again after a game over hid it.
+    if (!inGame)
+        UIUtil::Show(MoreGames, onTitle);
+    UIUtil::Show(Login, onTitle);
+    UIUtil::Show(_title, onTitle);
+    if (onTitle) {
         _title->Reset();
         _title->Refresh();
-        Show(_gameOver, false);
-        if (UIPanel_Flexible)
-            UIPanel_Flexible->clipping(UIPanel::Clipping::None);
-        break;
     }
-    case State::TUTORIAL:
-    case State::INGAME:
-        Show(_howToPlay, true);
-        Show(_pause, true);
-        Show(_setting, true);
-        Show(_multiple, true);
-        Show(PowerMode, true);
-        Show(_leaderboard, true);
-        Show(Login, false);
-        Show(Flexible, true);
-        Show(_score, true);
-        Show(_title, false);
-        Show(_gameOver, false);
-        if (_currentState == State::INGAME && UIPanel_Flexible) {
-            UIPanel_Flexible->clipping(UIPanel::Clipping::SoftClip);
-            Flexible->Refresh();
-        }
-        break;
-    case State::GAMEOVER:
-        Show(_howToPlay, true);
-        if (_multiple)
-            MoveTo(_howToPlay, _multiple->transform().position());
-        Show(_pause, false);
-        Show(_setting, true);
-        MoveTo(_setting, slot);
-        Show(_multiple, false);
-        Show(PowerMode, false);
-        Show(_leaderboard, false);
-        Show(MoreGames, false);
-        Show(Login, false);
-        Show(Flexible, false);
-        Show(_score, false);
-        Show(_title, false);
-        Show(_gameOver, true);
-        if (UIPanel_Flexible)
-            UIPanel_Flexible->clipping(UIPanel::Clipping::None);
-        break;
+    UIUtil::Show(_gameOver, onGameOver);
+
+    // A game folds the drop-down menu into its clipping panel; the tutorial leaves the panel as it is.
+    if (UIPanel_Flexible && !inGame)
+        UIPanel_Flexible->clipping(UIPanel::Clipping::None);
+    if (UIPanel_Flexible && _currentState == State::INGAME) {
+        UIPanel_Flexible->clipping(UIPanel::Clipping::SoftClip);
+        Flexible->Refresh();
     }
     Refresh_Imp();
 }
@@ -272,7 +232,7 @@ void GUIController::FrameStep()
 
 void GUIController::Callback_OpenHowToPlay()
 {
-    Show(_howToPlay, false);
+    UIUtil::Show(_howToPlay, false);
     if (_popUp)
         _popUp->Open_HowToPlay();
 }
@@ -280,55 +240,40 @@ void GUIController::Callback_OpenHowToPlay()
 // Without the web views the ranking page has nowhere to show.
 void GUIController::Callback_OpenLeaderboard()
 {
-    if (NetworkMissing())
+    if (UIUtil::NetworkMissing())
         return;
     Log::Info("=====LeaderBoard web view");
 }
 
 void GUIController::Callback_OpenPause()
 {
-    Show(_pause, false);
+    UIUtil::Show(_pause, false);
     if (_popUp)
         _popUp->Open_Pause();
 }
 
 void GUIController::Callback_Setting()
 {
-    Show(_setting, false);
+    UIUtil::Show(_setting, false);
     if (_popUp)
         _popUp->Open_Setting();
 }
 
-// A mode switched during a volley would change balls already in the air.
 void GUIController::Callback_Multiple()
 {
-    if (VolleyInFlight()) {
-        PopUpController::AddAlert(AlertPopUpType::SpeedMode_State_Moving, true);
-        return;
-    }
-    Shooter* shooter = GameShooter();
-    if (!shooter)
-        return;
-    const bool on = PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActiveSpeedMode, 0) != 0;
-    shooter->SpeedMode(!on);
+    if (Shooter* shooter = ModeSwitchShooter(AlertPopUpType::SpeedMode_State_Moving))
+        shooter->SpeedMode(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActiveSpeedMode, 0) == 0);
 }
 
 void GUIController::Callback_PowerMode()
 {
-    if (VolleyInFlight()) {
-        PopUpController::AddAlert(AlertPopUpType::PowerMode_State_Moving, true);
-        return;
-    }
-    Shooter* shooter = GameShooter();
-    if (!shooter)
-        return;
-    const bool on = PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1;
-    shooter->PowerMode(!on);
+    if (Shooter* shooter = ModeSwitchShooter(AlertPopUpType::PowerMode_State_Moving))
+        shooter->PowerMode(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) != 1);
 }
 
 void GUIController::Callback_MoreGames()
 {
-    if (NetworkMissing())
+    if (UIUtil::NetworkMissing())
         return;
     PopUpController_Imp::Open_MoreGames();
 }
@@ -336,9 +281,9 @@ void GUIController::Callback_MoreGames()
 // Nobody can be signed in without the identity service, so the sign-in popup is the only way on.
 void GUIController::Callback_Login()
 {
-    if (NetworkMissing())
+    if (UIUtil::NetworkMissing())
         return;
     PopUpController_Imp::Open_Login();
 }
 
-void GUIController::Callback_SmartShop() { NetworkMissing(); }
+void GUIController::Callback_SmartShop() { UIUtil::NetworkMissing(); }

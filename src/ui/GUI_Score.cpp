@@ -5,27 +5,16 @@
 #include "popups/TextConfigs.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 #include <string>
-
-namespace {
-
-void Paint(UILabel* label, Color color)
-{
-    if (label)
-        label->color(color);
-}
-
-} // namespace
 
 void GUI_Score::Initialize()
 {
     for (UILabel* label : {_label_Record_Title, _label_Record_Value, _label_Score_Title, _label_Score_Value})
-        Paint(label, ColorConfigs::_Color_ButtonFrame);
-    if (_label_Record_Title)
-        _label_Record_Title->text(TextConfigs::_Record_Title());
-    if (_label_Score_Title)
-        _label_Score_Title->text(TextConfigs::_Score_Title());
+        UIUtil::Paint(label, ColorConfigs::_Color_ButtonFrame);
+    UIUtil::SetText(_label_Record_Title, TextConfigs::_Record_Title());
+    UIUtil::SetText(_label_Score_Title, TextConfigs::_Score_Title());
 }
 
 void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
@@ -34,8 +23,8 @@ void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
         return;
     const Color recordColor = isNewRecord ? ColorConfigs::_Color_TextStrongGreen : ColorConfigs::_Color_ButtonFrame;
     _label_Record_Value->text(std::to_string(isNewRecord ? score : UserData::_Score_Best()));
-    Paint(_label_Record_Title, recordColor);
-    Paint(_label_Record_Value, recordColor);
+    UIUtil::Paint(_label_Record_Title, recordColor);
+    UIUtil::Paint(_label_Record_Value, recordColor);
 
     _label_Score_Value->text(std::to_string(score));
     const Vector3 record = _label_Record_Value->transform().localPosition();

@@ -2,11 +2,10 @@
 
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void HowToPlay_Ball::Initialize()
 {
-    if (_texture_Model)
-        _texture_Model->color(ColorConfigs::_Color_Ball);
-    if (_texture_Shadow)
-        _texture_Shadow->color(ColorConfigs::_Color_Ball_Shadow);
+    UIUtil::Paint(_texture_Model, ColorConfigs::_Color_Ball);
+    UIUtil::Paint(_texture_Shadow, ColorConfigs::_Color_Ball_Shadow);
 }

@@ -2,11 +2,10 @@
 
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void HowToPlay_BreakEffect::Initialize(Color color)
 {
-    if (_texture_Model)
-        _texture_Model->color(color);
-    if (_texture_Shadow)
-        _texture_Shadow->color(ColorConfigs::_Color_Brick_Shadow);
+    UIUtil::Paint(_texture_Model, color);
+    UIUtil::Paint(_texture_Shadow, ColorConfigs::_Color_Brick_Shadow);
 }

@@ -3,17 +3,14 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 #include <string>
 
 void HowToPlay_Brick::Initialize(Color color, int number)
 {
-    if (_label_Number) {
-        _label_Number->text(std::to_string(number));
-        _label_Number->color(ColorConfigs::_Color_TextWhite);
-    }
-    if (_texture_Model)
-        _texture_Model->color(color);
-    if (_texture_Shadow)
-        _texture_Shadow->color(ColorConfigs::_Color_Brick_Shadow);
+    UIUtil::SetText(_label_Number, std::to_string(number));
+    UIUtil::Paint(_label_Number, ColorConfigs::_Color_TextWhite);
+    UIUtil::Paint(_texture_Model, color);
+    UIUtil::Paint(_texture_Shadow, ColorConfigs::_Color_Brick_Shadow);
 }

@@ -10,6 +10,7 @@
 #include "ui/HowToPlay_Brick.h"
 #include "ui/HowToPlay_PickUp.h"
 #include "ui/HowToPlay_Trail.h"
+#include "ui/UIUtil.h"
 
 #include <cmath>
 
@@ -25,10 +26,8 @@ void HowToPlay_Initializer::Initialize_Text()
     const std::string* texts[] = {&TextConfigs::_HowToPlay_1(), &TextConfigs::_HowToPlay_2(),
         &TextConfigs::_HowToPlay_3(), &TextConfigs::_HowToPlay_4(), &TextConfigs::_HowToPlay_5()};
     for (int i = 0; i < 5; ++i) {
-        if (!labels[i])
-            continue;
-        labels[i]->color(ColorConfigs::_Color_TextOrange);
-        labels[i]->text(*texts[i]);
+        UIUtil::Paint(labels[i], ColorConfigs::_Color_TextOrange);
+        UIUtil::SetText(labels[i], *texts[i]);
     }
 }
 
@@ -46,11 +45,9 @@ void HowToPlay_Initializer::Initialize_Image()
         }
     }
 
-    if (_texture_SwipeArrow)
-        _texture_SwipeArrow->color(ColorConfigs::_Color_Ball.WithAlpha(0.5f));
+    UIUtil::Paint(_texture_SwipeArrow, ColorConfigs::_Color_Ball.WithAlpha(0.5f));
     for (UISprite* arrow : _texture_GuideArrow_List)
-        if (arrow)
-            arrow->color(ColorConfigs::_Color_TextGray);
+        UIUtil::Paint(arrow, ColorConfigs::_Color_TextGray);
 
     for (HowToPlay_Ball* ball : _ball_List)
         if (ball)

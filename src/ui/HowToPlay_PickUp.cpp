@@ -2,13 +2,12 @@
 
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void HowToPlay_PickUp::Initialize()
 {
     for (UISprite* model : {_texture_Model, _texture_Outer})
-        if (model)
-            model->color(ColorConfigs::_Color_PickUp);
+        UIUtil::Paint(model, ColorConfigs::_Color_PickUp);
     for (UISprite* shadow : {_texture_Shadow, _texture_Shadow_Outer})
-        if (shadow)
-            shadow->color(ColorConfigs::_Color_PickUp_Shadow);
+        UIUtil::Paint(shadow, ColorConfigs::_Color_PickUp_Shadow);
 }

@@ -2,11 +2,10 @@
 
 #include "platform/ui/UISprite.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void HowToPlay_Trail::Initialize()
 {
-    if (_texture_Trail)
-        _texture_Trail->color(ColorConfigs::_Color_Ball.WithAlpha(0.5f));
-    if (_texture_Shadow)
-        _texture_Shadow->color(ColorConfigs::_Color_Ball_Shadow.WithAlpha(0.5f));
+    UIUtil::Paint(_texture_Trail, ColorConfigs::_Color_Ball.WithAlpha(0.5f));
+    UIUtil::Paint(_texture_Shadow, ColorConfigs::_Color_Ball_Shadow.WithAlpha(0.5f));
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/UISprite.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 MenuButton::MenuButton(GameObject& owner) : Component(owner) {}
 
@@ -14,10 +15,8 @@ void MenuButton::Initialize(std::function<void()> touchCallback)
     for (UISprite* part : _texture_FrameParts)
         PaintIcon(part, ColorConfigs::_Color_ButtonFrame);
     Initialize_Button();
-    if (!_callback_Touch || !_button)
-        return;
-    _button->onClick.clear();
-    _button->onClick.push_back([this] { ButtonResponse_Touch(); });
+    if (_callback_Touch && _button)
+        _button->SetOnClick([this] { ButtonResponse_Touch(); });
 }
 
 // The analytics event that follows a press belongs to the online services, which this build
@@ -35,22 +34,16 @@ Color MenuButton::BackgroundColor()
 
 void MenuButton::PaintWallAndFloor(UISprite* wall, UISprite* floor)
 {
-    Paint(wall, ColorConfigs::_Color_ButtonFrame);
-    Paint(floor, ColorConfigs::_Color_ButtonBase);
+    UIUtil::Paint(wall, ColorConfigs::_Color_ButtonFrame);
+    UIUtil::Paint(floor, ColorConfigs::_Color_ButtonBase);
 }
 
-void MenuButton::PaintBackground(UISprite* background) { Paint(background, BackgroundColor()); }
+void MenuButton::PaintBackground(UISprite* background) { UIUtil::Paint(background, BackgroundColor()); }
 
 void MenuButton::PaintIconInBackground(UISprite* icon, UISprite* background)
 {
     PaintBackground(background);
     PaintIcon(icon, background ? background->color() : BackgroundColor());
-}
-
-void MenuButton::Paint(UISprite* sprite, Color color)
-{
-    if (sprite)
-        sprite->color(color);
 }
 
 void MenuButton::PaintIcon(UISprite* icon, Color color)

@@ -43,5 +43,4 @@ protected:
     static void PaintBackground(UISprite* background);
     // Background first, then the icon takes the background's colour.
     static void PaintIconInBackground(UISprite* icon, UISprite* background);
-    static void Paint(UISprite* sprite, Color color);
 };

@@ -22,13 +22,12 @@ Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y
 
 void MenuButton_Flexible::Initialize_Button()
 {
-    PaintWallAndFloor(_texture_Wall, _texture_Floor);
+    MenuButton_Raised::Refresh();
     if (Panel_Flexible) {
         Panel_Flexible->clipOffset({0, 0});
         Panel_Flexible->baseClipRegion({0, 0, MASK_PANEL_SIZE_X, 0});
         Panel_Flexible->clipSoftness({0, 0});
     }
-    PaintBackground(BG);
     if (_button)
         _button->onClick.push_back([this] { ClickEvent(); });
 }
@@ -46,8 +45,7 @@ void MenuButton_Flexible::Refresh()
         isFlexible = false;
         RestartAction();
     }
-    PaintWallAndFloor(_texture_Wall, _texture_Floor);
-    PaintBackground(BG);
+    MenuButton_Raised::Refresh();
 }
 
 void MenuButton_Flexible::RestartAction()

@@ -2,26 +2,23 @@
 
 #include "platform/core/Vector.h"
 #include "platform/tasks/Scheduler.h"
-#include "ui/MenuButton.h"
+#include "ui/MenuButton_Raised.h"
 
 class UIPanel;
 
 // The drop-down menu: a press unfolds or folds a clipping panel that holds further menu buttons.
-class MenuButton_Flexible : public MenuButton {
+class MenuButton_Flexible : public MenuButton_Raised {
 public:
     static constexpr float MASK_PANEL_SIZE_X = 180;
     static constexpr float BETWEEN_ICON_SIZE = 160;
 
-    explicit MenuButton_Flexible(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Flexible(GameObject& owner) : MenuButton_Raised(owner) {}
 
     void ClickEvent();
     // Folds the menu (when active) and repaints.
     void Refresh() override;
 
     UIPanel* Panel_Flexible = nullptr;
-    UISprite* BG = nullptr;
-    UISprite* _texture_Wall = nullptr;
-    UISprite* _texture_Floor = nullptr;
     bool isFlexible = false;
 
 protected:

@@ -1,19 +1,11 @@
 #pragma once
 
-#include "ui/MenuButton.h"
+#include "ui/MenuButton_Raised.h"
 
-// How-to-play button: wall, floor and background.
-class MenuButton_HowToPlay : public MenuButton {
+// How-to-play button: a ring with an "i".
+class MenuButton_HowToPlay : public MenuButton_Raised {
 public:
-    explicit MenuButton_HowToPlay(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_HowToPlay(GameObject& owner) : MenuButton_Raised(owner) {}
 
-    void Refresh() override;
-
-    UISprite* _texture_Wall = nullptr;
-    UISprite* _texture_Floor = nullptr;
     UISprite* _texture_Icon = nullptr;
-    UISprite* BG = nullptr;
-
-protected:
-    void Initialize_Button() override;
 };

@@ -1,22 +1,14 @@
 #pragma once
 
-#include "ui/MenuButton.h"
+#include "ui/MenuButton_Raised.h"
 
 // Ranking button: a podium of three bars on a base.
-class MenuButton_Leaderboard : public MenuButton {
+class MenuButton_Leaderboard : public MenuButton_Raised {
 public:
-    explicit MenuButton_Leaderboard(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Leaderboard(GameObject& owner) : MenuButton_Raised(owner) {}
 
-    void Refresh() override;
-
-    UISprite* _texture_Wall = nullptr;
-    UISprite* _texture_Floor = nullptr;
     UISprite* _texture_Icon = nullptr;
     UISprite* _texture_Icon_1 = nullptr;
     UISprite* _texture_Icon_2 = nullptr;
     UISprite* _texture_Icon_3 = nullptr;
-    UISprite* BG = nullptr;
-
-protected:
-    void Initialize_Button() override;
 };

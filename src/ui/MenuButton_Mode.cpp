@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISprite.h"
+#include "ui/UIUtil.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,12 +14,6 @@ namespace {
 
 // Seconds of game time per swing of the pulse.
 constexpr float kSwingDuration = 1.0f;
-
-void Show(UIWidget* widget, bool shown)
-{
-    if (widget)
-        widget->gameObject().SetActive(shown);
-}
 
 } // namespace
 
@@ -35,25 +30,23 @@ void MenuButton_Mode::SetMode(bool isActive)
     if (isActive) {
         isIconActionHide = true;
     } else {
-        if (Label_TurnCount)
-            Label_TurnCount->text("");
+        UIUtil::SetText(Label_TurnCount, "");
         isIconActionHide = false;
         _handle_IconAction.Stop();
         _handle_IconAction = Scheduler::Start(*this, Thread_IconAction());
     }
-    Show(PlainIcon(), !isActive);
-    Show(Sprite_Active, isActive);
+    UIUtil::Show(PlainIcon(), !isActive);
+    UIUtil::Show(Sprite_Active, isActive);
     if (BG)
         BG->width(SIZE_BG);
-    Show(Label_TurnCount, false);
+    UIUtil::Show(Label_TurnCount, false);
 }
 
 void MenuButton_Mode::ResetMode()
 {
-    Show(PlainIcon(), false);
-    Show(Sprite_Active, false);
-    if (Label_TurnCount)
-        Label_TurnCount->text("");
+    UIUtil::Show(PlainIcon(), false);
+    UIUtil::Show(Sprite_Active, false);
+    UIUtil::SetText(Label_TurnCount, "");
     SetMode(false);
 }
 

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "ui/MenuButton.h"
+#include "ui/MenuButton_Raised.h"
 
 // More-games button: tiles in the background colour.
-class MenuButton_MoreGames : public MenuButton {
+class MenuButton_MoreGames : public MenuButton_Raised {
 public:
-    explicit MenuButton_MoreGames(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_MoreGames(GameObject& owner) : MenuButton_Raised(owner) {}
 
     void Refresh() override;
 
-    UISprite* _texture_Wall = nullptr;
-    UISprite* _texture_Floor = nullptr;
     UISprite* _texture_Icon = nullptr;
-    UISprite* BG = nullptr;
-
-protected:
-    void Initialize_Button() override;
 };

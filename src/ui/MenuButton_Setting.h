@@ -1,19 +1,11 @@
 #pragma once
 
-#include "ui/MenuButton.h"
+#include "ui/MenuButton_Raised.h"
 
 // Settings button: a gear.
-class MenuButton_Setting : public MenuButton {
+class MenuButton_Setting : public MenuButton_Raised {
 public:
-    explicit MenuButton_Setting(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Setting(GameObject& owner) : MenuButton_Raised(owner) {}
 
-    void Refresh() override;
-
-    UISprite* _texture_Wall = nullptr;
-    UISprite* _texture_Floor = nullptr;
     UISprite* _texture_Icon = nullptr;
-    UISprite* BG = nullptr;
-
-protected:
-    void Initialize_Button() override;
 };

@@ -1,9 +1,9 @@
 #include "ui/MenuButton_Sound.h"
 
-#include "platform/scene/GameObject.h"
 #include "platform/ui/UISprite.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
+#include "ui/UIUtil.h"
 
 void MenuButton_Sound::Initialize_Button()
 {
@@ -16,7 +16,6 @@ void MenuButton_Sound::Initialize_Button()
 void MenuButton_Sound::Refresh()
 {
     const bool on = UserData::_OnSound();
-    if (_texture_Off)
-        _texture_Off->gameObject().SetActive(!on);
-    Paint(_texture_Wall, on ? ColorConfigs::_Color_ButtonFrame : ColorConfigs::_Color_WarningRed);
+    UIUtil::Show(_texture_Off, !on);
+    UIUtil::Paint(_texture_Wall, on ? ColorConfigs::_Color_ButtonFrame : ColorConfigs::_Color_WarningRed);
 }

@@ -72,14 +72,20 @@ bool UntilReviveIsOffered(GameHarness& game)
     return game.RunUntil([] { return SettledOn(RevivePopUp()); }, 600);
 }
 
+// With one revive left, the last volley of the position ends the game and the offer opens.
+void PlayToTheOffer(GameHarness& game)
+{
+    SetReviveCount(1);
+    Volley(game);
+    ASSERT_TRUE(UntilReviveIsOffered(game));
+}
+
 } // namespace
 
 TEST(ReviveScenario, AcceptingClearsRowsZeroToFourOneBrickPerFrameAndTheTurnGoesOn)
 {
     GameHarness game(Resuming(OneTurnFromTheEnd()));
-    SetReviveCount(1);
-    Volley(game);
-    ASSERT_TRUE(UntilReviveIsOffered(game));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheOffer(game));
     EXPECT_EQ(game.State(), "GameState_Wait");
     EXPECT_FALSE(game.Aiming());
     const int turn = game.Turn();
@@ -126,9 +132,7 @@ TEST(ReviveScenario, DecliningOrLettingTheCountdownRunOutEndsTheGameAndKeepsTheR
     for (bool timeOut : {false, true}) {
         SCOPED_TRACE(timeOut ? "countdown" : "close button");
         GameHarness game(Resuming(OneTurnFromTheEnd()));
-        SetReviveCount(1);
-        Volley(game);
-        ASSERT_TRUE(UntilReviveIsOffered(game));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheOffer(game));
         if (!timeOut)
             Press("_closeBtn");
         // 13.75 s of game time at 1.25 is 660 frames.
@@ -144,9 +148,7 @@ TEST(ReviveScenario, AGameContinuedAfterARestartKeepsItsUsedRevive)
     TempFolder kept;
     {
         GameHarness first(Resuming(OneTurnFromTheEnd()));
-        SetReviveCount(1);
-        Volley(first);
-        ASSERT_TRUE(UntilReviveIsOffered(first));
+        ASSERT_NO_FATAL_FAILURE(PlayToTheOffer(first));
         Press("_reviveBtn");
         ASSERT_TRUE(first.RunUntilAiming(120));
         EXPECT_EQ(ReviveCount(), 0);
@@ -183,9 +185,7 @@ TEST(ReviveScenario, TheOfferWaitsForAPopupThatIsOpenAsTheGameEnds)
 TEST(ReviveScenario, AResetWhileTheReviveClearsStopsItWithoutAnAnswer)
 {
     GameHarness game(Resuming(OneTurnFromTheEnd()));
-    SetReviveCount(1);
-    Volley(game);
-    ASSERT_TRUE(UntilReviveIsOffered(game));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheOffer(game));
     const std::size_t bricks = game.Bricks().size();
     Press("_reviveBtn");
     ASSERT_TRUE(game.RunUntil([&] { return game.Bricks().size() < bricks; }, 120));

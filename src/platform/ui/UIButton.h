@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A pressable UI object: needs a UICollider on the same object. A click calls every entry of
@@ -14,6 +15,13 @@ public:
     explicit UIButton(GameObject& owner) : Component(owner) {}
 
     std::vector<Handler> onClick;
+
+    // Replaces the click list with this one handler.
+    void SetOnClick(Handler handler)
+    {
+        onClick.clear();
+        onClick.push_back(std::move(handler));
+    }
 
     bool isEnabled() const { return _isEnabled; }
     void isEnabled(bool value) { _isEnabled = value; }

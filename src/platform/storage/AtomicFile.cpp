@@ -31,11 +31,6 @@ bool WriteAll(int fd, const std::byte* data, std::size_t size)
     return true;
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path)
-{
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
 } // namespace
 
 std::filesystem::path AtomicFile::TemporaryPath(const std::filesystem::path& path)
@@ -69,14 +64,8 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::b
         return discard("close", errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return discard("rename", errno);
-
-    // The rename is only durable once the folder entry is on disk; the new contents are already
-    // in place, so a failure here is reported but not undone.
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 || ::fsync(folder) != 0)
-        Log::Warning("AtomicFile.Write() / " + path.string() + ": folder sync failed: " + std::strerror(errno));
-    if (folder >= 0)
-        ::close(folder);
+    // The folder is not synced: a kill cannot undo a rename, and after a power cut the folder
+    // shows the old file or the new one, both whole.
     return true;
 }
 

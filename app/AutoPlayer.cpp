@@ -8,10 +8,10 @@
 #include "flow/Main.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/scene/GameObject.h"
-#include "platform/engine/Engine.h"
 #include "popups/PopUp.h"
 #include "popups/PopUpController.h"
 #include "scene/GameView.h"
@@ -23,9 +23,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <ostream>
 #include <sys/resource.h>
 
@@ -255,8 +255,8 @@ float AutoPlayer::PathScore(Vector2 launch, float angle)
         if (!hit || (d.y < 0 && p.y + d.y * hit.distance < ShootRules::kBottomLine))
             break;
         if (const Brick* brick = hit.collider->gameObject().GetComponent<Brick>()) {
-            const float height = static_cast<float>(BrickGenerator::kSpawnRow + 1 - brick->_locationY());
-            score += height * height * height;
+            const float lowness = static_cast<float>(BrickGenerator::kSpawnRow + 1 - brick->_locationY());
+            score += lowness * lowness * lowness;
         }
         left -= std::max(hit.distance, kMinStep);
         p = hit.centroid + hit.normal * kMinStep;

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-#include <execinfo.h>
-#include <unistd.h>
 
 namespace {
 
@@ -13,11 +11,8 @@ thread_local std::uint64_t tCount = 0;
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
-    if (tCounting) {
+    if (tCounting)
         ++tCount;
-        static int printed = 0;
-        if (getenv("TS_TRAP") && printed < 40) { ++printed; tCounting = false; void* b[12]; int n = backtrace(b, 12); backtrace_symbols_fd(b, n, 2); write(2, "----\n", 5); tCounting = true; }
-    }
     if (size == 0)
         size = 1;
     void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)

@@ -74,13 +74,15 @@ std::shared_ptr<GameStatus> BenchSetup::TrappedStatus(int ballCount, int turn)
     status->_shootAngle = 90;
     status->_currentTurn = turn;
     status->_currentScore = turn;
-    constexpr int kStrong = 100000000;
+    // The top brick row holds the volley: strong enough to stand for a minute of it, except three
+    // bricks that break early (and the ones under them, which the holes then expose).
+    constexpr int kHolding = 9999;
     for (int row = 7; row >= 1; --row) {
         for (int column = 0; column < 6; ++column) {
             auto brick = std::make_shared<BrickData>();
             brick->_locationX = column;
             brick->_locationY = row;
-            brick->_hp = kStrong;
+            brick->_hp = row >= 6 ? kHolding : std::max(1, turn - (row * 6 + column) * 7);
             if (row == 7 && column == 1)
                 brick->_hp = turn / 4;
             if (row == 7 && column == 3)
@@ -103,7 +105,8 @@ Vector2 BenchSetup::TrappedPosition(int i)
 
 Vector2 BenchSetup::TrappedVelocity(int i)
 {
-    const float degrees = 15.0f + static_cast<float>((i * 37) % 60);
+    // Shallow, as balls held under the top wall mostly are: 12 to 27 degrees off the horizontal.
+    const float degrees = 12.0f + static_cast<float>((i * 37) % 16);
     const float a = degrees * Mathf::Deg2Rad;
     const float speed = ShootRules::kSpeedPerFrame * ShootRules::kTicksPerSecond;
     return {std::cos(a) * speed * (i % 2 ? 1.0f : -1.0f), std::sin(a) * speed * (i % 4 < 2 ? 1.0f : -1.0f)};

@@ -24,8 +24,8 @@ public:
     static constexpr int kLateGameBricks = 42;
 
     // The heaviest moment's field: rows 1 to 7 full (42 bricks), the top row open. Three bricks of
-    // the top brick row break within the first seconds of a volley held up there; the rest
-    // outlast any measurement.
+    // the top brick row break within the first seconds of a volley held up there; the rest of the
+    // two top brick rows outlast a measurement.
     static std::shared_ptr<GameStatus> TrappedStatus(int ballCount, int turn);
     // Where ball i of a volley held in the top row starts, and how it moves (world units, per second).
     static Vector2 TrappedPosition(int i);

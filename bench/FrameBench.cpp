@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -76,11 +77,16 @@ int main(int argc, char** argv)
 {
     int maxFrames = 100000;
     int rounds = 2;
-    for (int i = 1; i < argc; ++i)
+    // `--screenshot FILE`: the picture of the first fully drawn frame with break pieces in flight.
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             maxFrames = 1500;
             rounds = 1;
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            screenshot = argv[++i];
         }
+    }
 
     VolleySession::Options options;
     std::vector<double> cpu, soft, cpuPeak, softPeak;
@@ -119,8 +125,13 @@ int main(int argc, char** argv)
             const int flying = volley.Flying();
             samples.push_back({ms, flying, drawFully});
             maxFlying = std::max(maxFlying, flying);
-            if (BrickGenerator::_instance && !BrickGenerator::_instance->_breakEffect_List.empty())
+            if (BrickGenerator::_instance && !BrickGenerator::_instance->_breakEffect_List.empty()) {
                 ++framesWithPieces;
+                if (drawFully && !screenshot.empty() && f > 60) {
+                    picture.SavePNG(screenshot);
+                    screenshot.clear();
+                }
+            }
             ++frames;
         }
         for (const Sample& s : samples) {

@@ -6,7 +6,9 @@
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/nrbf/NrbfWriter.h"
 #include "store/GameStatus.h"
+#include "store/SaveData_GameStatus.h"
 #include "store/UserData.h"
 
 #include <benchmark/benchmark.h>
@@ -60,25 +62,53 @@ void BM_GameSave(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
 
+bool RawSave(const std::string& bytes, const std::filesystem::path& temporary, const std::filesystem::path& target)
+{
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    return written && ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 void BM_RawWriteRename(benchmark::State& state)
 {
     SaveFixture& f = Fixture();
-    const std::filesystem::path target = f.dir / "raw";
-    const std::filesystem::path temporary = f.dir / "raw.tmp";
-    for (auto _ : state) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || ::write(fd, f.bytes.data(), f.bytes.size()) != static_cast<ssize_t>(f.bytes.size())
-            || ::fsync(fd) != 0) {
+    for (auto _ : state)
+        if (!RawSave(f.bytes, f.dir / "raw.tmp", f.dir / "raw")) {
             state.SkipWithError("raw write failed");
             break;
         }
-        ::close(fd);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
-            state.SkipWithError("rename failed");
+    state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+// The parts of the game's save, for the report: the record turned into bytes, and the folder sync
+// that makes the rename itself durable.
+void BM_SerialiseOnly(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    SaveData_GameStatus record;
+    record._status = f.status;
+    const std::string library = NrbfWriter::RecordLibrary();
+    for (auto _ : state) {
+        NrbfWriteResult written = NrbfWriter::Write(record.ToNrbf(library));
+        benchmark::DoNotOptimize(written);
+    }
+}
+
+void BM_RawWriteRenameFolderSync(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    for (auto _ : state) {
+        if (!RawSave(f.bytes, f.dir / "raw.tmp", f.dir / "raw")) {
+            state.SkipWithError("raw write failed");
             break;
         }
+        const int folder = ::open(f.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(folder);
+        ::close(folder);
     }
-    state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
 
 double P99(const std::vector<double>& v) { return BenchSetup::Percentile(v, 0.99); }
@@ -87,5 +117,7 @@ double P99(const std::vector<double>& v) { return BenchSetup::Percentile(v, 0.99
 
 BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_RawWriteRename)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+BENCHMARK(BM_RawWriteRenameFolderSync)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -118,9 +118,16 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
     AllocationCounter::Counting(false);
 }
 
-// Heap allocations per fixed tick over a whole volley as it was shot: launches, flights, landings,
-// rolling, pickups and the turn-end check.
-double NaturalVolleyAllocations(long& ticks)
+// Heap allocations per fixed tick over whole volleys as they are shot: launches, flights,
+// landings, rolling, pickups and the turn-end check. The first volley after the start is the
+// first time the pooled balls take part in physics; the autoplayer fires the second one.
+struct VolleyAllocations {
+    double first = 0;
+    double later = 0;
+    long ticks = 0;
+};
+
+VolleyAllocations NaturalVolleyAllocations()
 {
     VolleySession::Options options;
     options.trapped = false;
@@ -129,7 +136,7 @@ double NaturalVolleyAllocations(long& ticks)
     bool measuring = false;
     std::uint64_t allocations = 0;
     std::uint64_t last = 0;
-    ticks = 0;
+    long ticks = 0;
     auto begin = std::move(hooks.beginFrame);
     hooks.beginFrame = [&, begin = std::move(begin)] {
         if (begin)
@@ -146,18 +153,30 @@ double NaturalVolleyAllocations(long& ticks)
         }
         last = AllocationCounter::count();
     };
-    if (!volley.Launch(1.0f / 60, 3000))
-        return -1;
     constexpr float kEightTicks = 8 * Time::kFixedDeltaTime / 1.25f;
-    AllocationCounter::Counting(true);
-    // Only whole frames of fixed ticks: what the frame does around them is not the tick's.
-    while (volley.VolleyRunning()) {
-        measuring = true;
-        volley.session().RunFrame(kEightTicks);
-        measuring = false;
-    }
-    AllocationCounter::Counting(false);
-    return ticks ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0;
+    VolleyAllocations result;
+    auto measure = [&] {
+        allocations = 0;
+        ticks = 0;
+        AllocationCounter::Counting(true);
+        // Only the fixed ticks of each frame count: what the frame does around them is not the tick's.
+        while (volley.VolleyRunning()) {
+            measuring = true;
+            volley.session().RunFrame(kEightTicks);
+            measuring = false;
+        }
+        AllocationCounter::Counting(false);
+        result.ticks += ticks;
+        return ticks ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0.0;
+    };
+    if (!volley.Launch(1.0f / 60, 3000))
+        return result;
+    result.first = measure();
+    for (int i = 0; i < 3000 && volley.Flying() == 0; ++i)
+        volley.session().RunFrame();
+    if (volley.Flying() > 0)
+        result.later = measure();
+    return result;
 }
 
 } // namespace
@@ -179,8 +198,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r)
         RunRound(options, maxTicks, samples);
 
-    long naturalTicks = 0;
-    const double naturalAllocations = NaturalVolleyAllocations(naturalTicks);
+    const VolleyAllocations natural = NaturalVolleyAllocations();
 
     nlohmann::ordered_json j;
     const double game = BenchSetup::Median(samples.game);
@@ -193,10 +211,11 @@ int main(int argc, char** argv)
     j["box2d_tick_us"] = Stats(samples.box2d);
     const double heavyAllocations
         = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
-    j["allocs_per_tick"] = std::max(heavyAllocations, naturalAllocations);
+    j["allocs_per_tick"] = std::max({heavyAllocations, natural.first, natural.later});
     j["allocs_per_tick_heavy"] = heavyAllocations;
-    j["allocs_per_tick_whole_volley"] = naturalAllocations;
-    j["whole_volley_ticks"] = naturalTicks;
+    j["allocs_per_tick_first_volley"] = natural.first;
+    j["allocs_per_tick_next_volley"] = natural.later;
+    j["whole_volley_ticks"] = natural.ticks;
     j["ticks"] = samples.ticks;
     j["rounds"] = rounds;
     j["bodies"] = ShootRules::ObjectCount(options.ballCount);

@@ -30,6 +30,8 @@ VolleySession::VolleySession(const Options& options) : _trapped(options.trapped)
     _session = std::make_unique<GameSession>(app);
     AutoPlayer::Options play;
     play.restart = AutoPlayer::Restart::Stop;
+    // A late field moved down ends in the revive offer; taking it lets a next volley be shot.
+    play.acceptRevive = true;
     play.seed = options.seed;
     _player = std::make_unique<AutoPlayer>(*_session, play);
     _player->Attach();

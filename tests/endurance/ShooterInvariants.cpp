@@ -122,6 +122,7 @@ void ShooterInvariants::CheckVolley()
             Fail(At(*ball) + " gained power: " + std::to_string(before->second) + " -> " + std::to_string(ball->_power));
         } else if (ball->_power < before->second) {
             _spent += before->second - ball->_power;
+            _powerSpent += before->second - ball->_power;
             dropped = true;
         }
         before->second = ball->_power;

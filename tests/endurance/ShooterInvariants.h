@@ -23,6 +23,8 @@ public:
     long ticks() const { return _ticks; }
     long volleys() const { return _volleys; }
     int largestBallCount() const { return _largestBallCount; }
+    // Power spent by balls passing through the bricks they broke, over all volleys.
+    long powerSpent() const { return _powerSpent; }
 
 private:
     void Fail(const std::string& what);
@@ -40,6 +42,7 @@ private:
     int _aliveBricks = 0;
     int _lastTurn = -1;
     int _largestBallCount = 0;
+    long _powerSpent = 0;
     std::unordered_map<const Ball*, int> _lists;
     std::unordered_map<const Ball*, int> _power;
 };

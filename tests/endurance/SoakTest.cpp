@@ -1,5 +1,5 @@
 // Seeded games played to game over by the autoplayer, with the shooter's promises checked after
-// every fixed tick. CI plays a few games; TUMBLESHOT_SOAK_GAMES=100 plays a hundred.
+// every fixed tick. CI plays four games; TUMBLESHOT_SOAK_GAMES=100 plays a hundred.
 #include "EnduranceSupport.h"
 #include "ShooterInvariants.h"
 
@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "shoot/Shooter.h"
+#include "store/GameStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-constexpr long kDefaultGames = 3;
+// A first run and a returning player, each with the revive taken and let run out.
+constexpr long kDefaultGames = 4;
 // A game that outlives this many turns has shown enough; it ends there.
 constexpr int kTurnCap = 400;
 constexpr long kFrameCap = 3000000;
@@ -28,12 +30,17 @@ struct GameResult {
     long ticks = 0;
     long volleys = 0;
     int largestBallCount = 0;
+    long powerSpent = 0;
     std::vector<std::string> failures;
 };
 
 GameResult PlayToGameOver(std::uint64_t seed)
 {
     TempFolder data("tumbleshot-soak");
+    // Even seeds are a first run (the tutorial switches power mode and speed mode on); odd seeds a
+    // player who cleared it, with power mode off.
+    if (seed % 2 == 1)
+        PrepareDataDir(data.path(), nullptr);
     AppOptions app;
     app.headless = true;
     app.dataDir = data.path().string();
@@ -47,7 +54,7 @@ GameResult PlayToGameOver(std::uint64_t seed)
     play.seed = seed;
     play.restart = AutoPlayer::Restart::Stop;
     // Half the games take the revive, half let it run out.
-    play.acceptRevive = seed % 2 == 0;
+    play.acceptRevive = seed % 4 < 2;
     AutoPlayer player(session, play);
     player.Attach();
 
@@ -74,6 +81,7 @@ GameResult PlayToGameOver(std::uint64_t seed)
     result.ticks = invariants.ticks();
     result.volleys = invariants.volleys();
     result.largestBallCount = invariants.largestBallCount();
+    result.powerSpent = invariants.powerSpent();
     result.failures = invariants.failures();
     return result;
 }
@@ -88,9 +96,10 @@ TEST(Soak, SeededGamesKeepTheShootersPromisesToGameOver)
         const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(g);
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GameResult result = PlayToGameOver(seed);
-        std::fprintf(stderr, "soak seed %llu: turn %d, %s, %ld volleys, %ld fixed ticks, up to %d balls\n",
+        std::fprintf(stderr,
+            "soak seed %llu: turn %d, %s, %ld volleys, %ld fixed ticks, up to %d balls, %ld power spent passing through\n",
             static_cast<unsigned long long>(seed), result.turn, result.over ? "game over" : "turn cap", result.volleys,
-            result.ticks, result.largestBallCount);
+            result.ticks, result.largestBallCount, result.powerSpent);
         for (const std::string& failure : result.failures)
             ADD_FAILURE() << failure;
         EXPECT_GT(result.volleys, 2) << "the autoplayer never got the game going";

@@ -14,7 +14,7 @@
 // children of the holder; an object handed out belongs to its new parent until it is returned.
 class ObjectPoolHolder : public Component {
 public:
-    static constexpr std::size_t kPrefillBalls = 100;
+    static constexpr std::size_t kPrefillBalls = 512;
     static constexpr std::size_t kPrefillPickUps = 10;
     static constexpr std::size_t kPrefillBricks = 60;
     static constexpr std::size_t kPrefillBreakEffects = 300;

@@ -73,11 +73,12 @@ protected:
 
 TEST_F(ObjectPoolTest, StartUpFillsEveryKind)
 {
-    EXPECT_EQ(Standby(typeid(KindA)), 100u);
+    const std::size_t balls = ObjectPoolHolder::kPrefillBalls;
+    EXPECT_EQ(Standby(typeid(KindA)), balls);
     EXPECT_EQ(Standby(typeid(KindB)), 10u);
     EXPECT_EQ(Standby(typeid(KindC)), 60u);
     EXPECT_EQ(Standby(typeid(KindD)), 300u);
-    EXPECT_EQ(ObjectPoolHolder::_instance->gameObject().children().size(), 470u);
+    EXPECT_EQ(ObjectPoolHolder::_instance->gameObject().children().size(), balls + 370u);
     for (const auto& child : ObjectPoolHolder::_instance->gameObject().children())
         EXPECT_FALSE(child->activeSelf());
 }
@@ -128,14 +129,15 @@ TEST_F(ObjectPoolTest, ReturningTwiceKeepsOneEntry)
 TEST_F(ObjectPoolTest, EmptyPoolGrowsAndKeepsTheNewObject)
 {
     std::vector<KindA*> balls;
-    for (int i = 0; i < 101; ++i)
+    const std::size_t prefilled = ObjectPoolHolder::kPrefillBalls;
+    for (std::size_t i = 0; i <= prefilled; ++i)
         balls.push_back(ObjectPoolHolder::GetObject<KindA>(_field->transform()));
     ASSERT_NE(balls.back(), nullptr);
     EXPECT_EQ(Standby(typeid(KindA)), 0u);
     EXPECT_EQ(balls.back()->gameObject().name(), "Ball");
     EXPECT_NE(balls.back()->gameObject().Find("Model"), nullptr);
     ObjectPoolHolder::PutObjectList(balls);
-    EXPECT_EQ(Standby(typeid(KindA)), 101u);
+    EXPECT_EQ(Standby(typeid(KindA)), prefilled + 1);
 }
 
 TEST_F(ObjectPoolTest, InactiveReturnStaysInactiveAndUnknownKindGivesNothing)

@@ -34,6 +34,11 @@ class BallSolver {
 public:
     static constexpr int kMaxBouncesPerStep = 8;
     static constexpr int kMaxHitsPerStep = 16;
+    // A late game's volley flies a few hundred ball objects; room for them up front keeps the
+    // first big volley from allocating inside the fixed tick.
+    static constexpr std::size_t kReservedBalls = 512;
+
+    BallSolver() { _balls.reserve(kReservedBalls); }
 
     int Add(BallState state);
     // Trigger exits for the triggers the ball was inside are queued.

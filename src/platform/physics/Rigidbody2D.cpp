@@ -36,6 +36,8 @@ Rigidbody2D::Rigidbody2D(GameObject& owner, RigidbodyType2D type)
     : Component(owner)
     , _bodyType(type)
 {
+    // A body has a collider or two; attaching the first one later happens inside a fixed tick.
+    _attached.reserve(2);
     _world = PhysicsWorld::Current();
     if (!_world) {
         Log::Warning("Rigidbody2D / no physics world exists; " + owner.name() + " is not simulated");

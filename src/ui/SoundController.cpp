@@ -14,16 +14,6 @@ std::vector<std::unique_ptr<AudioPlayer>> SoundController::_audioSource_List;
 int SoundController::_ignoreFrame_BrickImpact = 0;
 int SoundController::_ignoreFrame_PickUpImpact = 0;
 
-namespace {
-
-FrameTask SecondPickUpTone(std::shared_ptr<const AudioClip> clip)
-{
-    for (float elapsed = 0; elapsed < 0.1f; elapsed += Time::deltaTime())
-        co_await NextStep{};
-    SoundController::PlaySound(clip, 1, 1.75f, 0);
-}
-
-} // namespace
 
 SoundController::SoundController(GameObject& owner)
     : Component(owner), _sfx_Success(ClipSynth::Success()), _sfx_Impact_02(ClipSynth::BrickKnock()),
@@ -115,13 +105,34 @@ void SoundController::Play_Impact_PickUp()
     if (!_instance || _ignoreFrame_PickUpImpact > 0)
         return;
     PlaySound(_instance->_sfx_Impact_03, 1, 1.25f, 0);
-    if (_instance->gameObject().activeInHierarchy())
-        Scheduler::Start(*_instance, SecondPickUpTone(_instance->_sfx_Impact_03));
+    _instance->QueueSecondTone();
     _ignoreFrame_PickUpImpact = 1;
+}
+
+void SoundController::QueueSecondTone()
+{
+    // At most one pickup sound starts per fixed tick, so a handful of slots always suffice.
+    for (float& wait : _secondToneWaits)
+        if (wait < 0) {
+            wait = 0;
+            return;
+        }
+    Log::Warning("SoundController.Play_Impact_PickUp() / no free slot for the second tone");
 }
 
 void SoundController::FixedTick()
 {
+    // The second pickup tone follows 0.1 s of game time later; counted here rather than in a task
+    // per pickup, so that a pickup inside the physics step allocates nothing.
+    for (float& wait : _secondToneWaits) {
+        if (wait < 0)
+            continue;
+        wait += Time::deltaTime();
+        if (wait + 1e-4f >= 0.1f) {
+            wait = -1;
+            PlaySound(_sfx_Impact_03, 1, 1.75f, 0);
+        }
+    }
     if (_ignoreFrame_BrickImpact > 0)
         --_ignoreFrame_BrickImpact;
     if (_ignoreFrame_PickUpImpact > 0)

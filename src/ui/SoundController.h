@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -39,4 +40,7 @@ public:
 
 private:
     static constexpr int kStartPlayers = 10;
+    void QueueSecondTone();
+    // Game seconds each pending second pickup tone has waited; below 0 the slot is free.
+    std::array<float, 8> _secondToneWaits{-1, -1, -1, -1, -1, -1, -1, -1};
 };

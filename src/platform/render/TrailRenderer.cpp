@@ -7,6 +7,11 @@
 TrailRenderer::TrailRenderer(GameObject& owner, Material material)
     : Renderer(owner, std::move(material))
 {
+    // A ball's trail holds a few dozen points; room for them now keeps hundreds of trails from
+    // growing their buffers in the middle of a volley.
+    _points.reserve(kReservedPoints);
+    _path.reserve(kReservedPoints + 1);
+    _strip.reserve(2 * (kReservedPoints + 1));
 }
 
 void TrailRenderer::time(float seconds)

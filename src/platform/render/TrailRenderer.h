@@ -43,6 +43,7 @@ protected:
     void OnEnable() override;
 
 private:
+    static constexpr std::size_t kReservedPoints = 48;
     struct Point {
         Vector2 position;
         double birth;

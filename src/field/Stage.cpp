@@ -122,6 +122,23 @@ void Stage::ShowLines(bool shown)
         _renderer_Line_Bottom->enabled(shown);
 }
 
+void Stage::ActivatePieces(const Material& modelMat, const Material& shadowMat,
+    const std::function<void(BrickBreakEffect&, float r1, float r2)>& place)
+{
+    // Top and bottom pieces alternate, each drawing its two random numbers in that order, so a
+    // seed gives the same shatter and rebuild.
+    const std::size_t count = std::min(_breakEffect_Top_List.size(), _breakEffect_Bottom_List.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        for (BrickBreakEffect* piece : {_breakEffect_Top_List[i], _breakEffect_Bottom_List[i]}) {
+            piece->SetMaterial(modelMat, shadowMat);
+            piece->gameObject().SetActive(true);
+            const float r2 = Random::Shared().Range(-1.0f, 1.0f);
+            const float r1 = Random::Shared().Range(-1.0f, 1.0f);
+            place(*piece, r1, r2);
+        }
+    }
+}
+
 void Stage::Direct_BreakLine()
 {
     _isLineBroken = true;
@@ -131,18 +148,11 @@ void Stage::Direct_BreakLine()
     Material shadowMat = lineMaterial.CopyWithColor(kShadowGrey);
 
     const float halfWidth = _stageWidth / 2;
-    const std::size_t count = std::min(_breakEffect_Top_List.size(), _breakEffect_Bottom_List.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        for (BrickBreakEffect* piece : {_breakEffect_Top_List[i], _breakEffect_Bottom_List[i]}) {
-            piece->SetMaterial(modelMat, shadowMat);
-            piece->gameObject().SetActive(true);
-            const float r2 = Random::Shared().Range(-1.0f, 1.0f);
-            const float r1 = Random::Shared().Range(-1.0f, 1.0f);
-            const float x = piece->_transform->localPosition().x;
-            const Vector2 force = Polar(270 + x * 60 / halfWidth + 15 * r1, 60 + 6 * r2);
-            piece->AddForce(force, piece->_transform->position().xy());
-        }
-    }
+    ActivatePieces(modelMat, shadowMat, [halfWidth](BrickBreakEffect& piece, float r1, float r2) {
+        const float x = piece._transform->localPosition().x;
+        const Vector2 force = Polar(270 + x * 60 / halfWidth + 15 * r1, 60 + 6 * r2);
+        piece.AddForce(force, piece._transform->position().xy());
+    });
     _thread_Direct = Thread_BreakLine(modelMat, shadowMat);
 }
 
@@ -175,18 +185,11 @@ void Stage::Direct_CreateLine()
     Material shadowMat = lineMaterial.CopyWithColor(kShadowGrey.WithAlpha(0));
 
     const float halfWidth = _stageWidth / 2;
-    const std::size_t count = std::min(_breakEffect_Top_List.size(), _breakEffect_Bottom_List.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        for (BrickBreakEffect* piece : {_breakEffect_Top_List[i], _breakEffect_Bottom_List[i]}) {
-            piece->SetMaterial(modelMat, shadowMat);
-            piece->gameObject().SetActive(true);
-            const float r2 = Random::Shared().Range(-1.0f, 1.0f);
-            const float r1 = Random::Shared().Range(-1.0f, 1.0f);
-            const Vector3 slot = piece->_transform->localPosition();
-            const Vector2 away = Polar(270 + slot.x * 30 / halfWidth + 15 * r1, 5 + 0.5f * r2);
-            piece->_transform->localPosition(slot + Vector3(away));
-        }
-    }
+    ActivatePieces(modelMat, shadowMat, [halfWidth](BrickBreakEffect& piece, float r1, float r2) {
+        const Vector3 slot = piece._transform->localPosition();
+        const Vector2 away = Polar(270 + slot.x * 30 / halfWidth + 15 * r1, 5 + 0.5f * r2);
+        piece._transform->localPosition(slot + Vector3(away));
+    });
     _thread_Direct = Thread_CreateLine(modelMat, shadowMat);
 }
 

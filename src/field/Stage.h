@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
 
+#include <functional>
 #include <vector>
 
 class BrickBreakEffect;
@@ -54,6 +55,9 @@ private:
     FrameTask Thread_CreateLine(Material modelMat, Material shadowMat);
     FrameTask Thread_BreakLine(Material modelMat, Material shadowMat);
     void ReturnPiecesToPool();
+    // Activates every line piece with these materials and hands each to `place`.
+    void ActivatePieces(const Material& modelMat, const Material& shadowMat,
+        const std::function<void(BrickBreakEffect&, float r1, float r2)>& place);
     float LineHeight(bool top) const;
     float SlotX(std::size_t index) const;
     void ShowLines(bool shown);

@@ -24,6 +24,8 @@
 #include "ui/MaterialHolder.h"
 #include "ui/ObjectPoolHolder.h"
 
+#include "support/PlayfieldWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,32 +64,15 @@ protected:
     void SetUp() override
     {
         Log::SetEcho(false);
-        _engine = std::make_unique<Engine>();
-        _physics = std::make_unique<PhysicsWorld>();
-        _engine->hooks().physicsStep = [this] {
-            _physics->Step(Time::fixedDeltaTime());
-            _physics->DispatchContacts();
-        };
-        GameObject& root = _engine->SceneRoot();
-        root.CreateChild("CurveHolder").AddComponent<CurveHolder>();
-        CurveHolder::Initialize();
-        ColorConfigs::Initialize_GUIColor();
-        ColorConfigs::Initialize_ColorElement();
-        ColorConfigs::SetDarkMode(false);
-        ObjectPoolHolder& pool = FieldScene::BuildHolders(root);
-        pool._prefab_Ball = PoolPrefab::Of<Ball>("Ball", ShootScene::BuildBall);
-        FontHolder::Initialize(SystemLanguage::English);
-        ObjectPoolHolder::Initialize();
-        MaterialHolder::Initialize();
-
-        GameObject& game = root.CreateChild("InGameController");
-        InGameController::_instance = &game.AddComponent<InGameController>();
+        _world = std::make_unique<PlayfieldWorld>();
+        GameObject& root = _world->engine->SceneRoot();
+        GameObject& game = *_world->game;
         GameObject& field = game.CreateChild("Field");
         _stage = &FieldScene::BuildStage(field);
         _generator = &FieldScene::BuildGenerator(field);
         _stage->Initialize();
         _generator->Initialize();
-        _engine->AddFrameTick(root.CreateChild("Driver").AddComponent<FieldDriver>(*_stage, *_generator));
+        _world->engine->AddFrameTick(root.CreateChild("Driver").AddComponent<FieldDriver>(*_stage, *_generator));
 
         _stage->Reset();
         _stage->SetStageWidth(18);
@@ -97,9 +82,7 @@ protected:
     void TearDown() override
     {
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActivePowerMode, 0);
-        _engine->DestroyScene();
-        _engine.reset();
-        _physics.reset();
+        _world.reset();
         Log::SetEcho(true);
     }
 
@@ -107,7 +90,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            _engine->RunFrame(1.0f / 60.0f);
+            _world->engine->RunFrame(1.0f / 60.0f);
     }
 
     // Opens turn `turn` and lets its animation finish; true once the end callback ran once.
@@ -146,8 +129,7 @@ protected:
 
     static std::size_t Standby(std::type_index type) { return ObjectPoolHolder::StandbyCount(type); }
 
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<PlayfieldWorld> _world;
     Stage* _stage = nullptr;
     BrickGenerator* _generator = nullptr;
 };

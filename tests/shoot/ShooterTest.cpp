@@ -28,6 +28,8 @@
 #include "ui/MaterialHolder.h"
 #include "ui/ObjectPoolHolder.h"
 
+#include "support/PlayfieldWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,26 +90,9 @@ protected:
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActivePowerMode, 0);
         Time::timeScale(1.25f);
 
-        _engine = std::make_unique<Engine>();
-        _physics = std::make_unique<PhysicsWorld>();
-        _engine->hooks().physicsStep = [this] {
-            _physics->Step(Time::fixedDeltaTime());
-            _physics->DispatchContacts();
-        };
-        GameObject& root = _engine->SceneRoot();
-        root.CreateChild("CurveHolder").AddComponent<CurveHolder>();
-        CurveHolder::Initialize();
-        ColorConfigs::Initialize_GUIColor();
-        ColorConfigs::Initialize_ColorElement();
-        ColorConfigs::SetDarkMode(false);
-        ObjectPoolHolder& pool = FieldScene::BuildHolders(root);
-        pool._prefab_Ball = PoolPrefab::Of<Ball>("Ball", ShootScene::BuildBall);
-        FontHolder::Initialize(SystemLanguage::English);
-        ObjectPoolHolder::Initialize();
-        MaterialHolder::Initialize();
-
-        GameObject& game = root.CreateChild("InGameController");
-        InGameController::_instance = &game.AddComponent<InGameController>();
+        _world = std::make_unique<PlayfieldWorld>();
+        GameObject& root = _world->engine->SceneRoot();
+        GameObject& game = *_world->game;
         _field = &game.CreateChild("Field");
         _generator = &FieldScene::BuildGenerator(*_field);
         _generator->Initialize();
@@ -116,16 +101,14 @@ protected:
         _shooter = parts.shooter;
         _shooter->Initialize();
         _driver = &root.CreateChild("Driver").AddComponent<ShooterDriver>(*_shooter, *_generator);
-        _engine->AddFixedTick(*_driver);
+        _world->engine->AddFixedTick(*_driver);
     }
 
     void TearDown() override
     {
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActivePowerMode, 0);
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActiveSpeedMode, 1);
-        _engine->DestroyScene();
-        _engine.reset();
-        _physics.reset();
+        _world.reset();
         InGameController::_instance = nullptr;
         Log::SetEcho(true);
     }
@@ -156,15 +139,15 @@ protected:
     void Tick()
     {
         _shooter->FixedStep();
-        _physics->Step(Time::fixedDeltaTime());
-        _physics->DispatchContacts();
+        _world->physics->Step(Time::fixedDeltaTime());
+        _world->physics->DispatchContacts();
     }
 
     // Frames of 1/60 s real time through the whole loop (frame steps included).
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            _engine->RunFrame(1.0f / 60.0f);
+            _world->engine->RunFrame(1.0f / 60.0f);
             _shooter->FrameStep();
         }
     }
@@ -183,8 +166,7 @@ protected:
     static float Heading(const Ball& ball) { return ShootRules::Angle360(ball._rigidbody->velocity()); }
 
     TempFolder _folder;
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<PhysicsWorld> _physics;
+    std::unique_ptr<PlayfieldWorld> _world;
     GameObject* _field = nullptr;
     BrickGenerator* _generator = nullptr;
     Stage* _stage = nullptr;

@@ -7,9 +7,19 @@
 
 namespace {
 
+// Made by the first request, so a game that never goes online never loads libcurl.
 std::shared_ptr<HttpClientState>& SharedState()
 {
-    static std::shared_ptr<HttpClientState> state = std::make_shared<HttpClientState>();
+    static std::shared_ptr<HttpClientState> state;
+    return state;
+}
+
+const std::shared_ptr<HttpClientState>& StartedState()
+{
+    std::shared_ptr<HttpClientState>& state = SharedState();
+    if (!state)
+        if (const CurlLibrary* library = CurlLibrary::Get())
+            state = std::make_shared<HttpClientState>(*library);
     return state;
 }
 
@@ -35,10 +45,10 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
 
 } // namespace
 
-HttpClientState::HttpClientState()
+HttpClientState::HttpClientState(const CurlLibrary& library) : curl(library)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi = curl_multi_init();
+    curl.global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl.multi_init();
     if (!multi)
         Log::Error("HttpClient / libcurl could not start: every request will fail");
 }
@@ -46,24 +56,24 @@ HttpClientState::HttpClientState()
 HttpClientState::~HttpClientState()
 {
     if (multi)
-        curl_multi_cleanup(multi);
+        curl.multi_cleanup(multi);
 }
 
 HttpTransfer::HttpTransfer(std::shared_ptr<HttpClientState> owner)
     : client(std::move(owner))
-    , easy(curl_easy_init())
+    , easy(client->curl.easy_init())
 {
 }
 
 HttpTransfer::~HttpTransfer()
 {
     if (added) {
-        curl_multi_remove_handle(client->multi, easy);
+        client->curl.multi_remove_handle(client->multi, easy);
         --client->active;
     }
     if (easy)
-        curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
+        client->curl.easy_cleanup(easy);
+    client->curl.slist_free_all(headers);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Send(HttpMethod method, const std::string& url, HttpHeaders headers, std::string body)
@@ -77,8 +87,8 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpMethod method, const std::stri
         request->Fail("only http and https addresses are served");
         return request;
     }
-    const std::shared_ptr<HttpClientState>& client = SharedState();
-    if (!client->multi) {
+    const std::shared_ptr<HttpClientState>& client = StartedState();
+    if (!client || !client->multi) {
         request->Fail("the HTTP client could not start");
         return request;
     }
@@ -90,34 +100,35 @@ std::shared_ptr<HttpRequest> HttpClient::Send(HttpMethod method, const std::stri
         return request;
     }
     CURL* easy = transfer.easy;
+    const CurlLibrary& curl = client->curl;
     transfer.body = std::move(body);
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     if (method == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+        curl.easy_setopt(easy, CURLOPT_POST, 1L);
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     for (const auto& [name, value] : headers)
-        transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
+        transfer.headers = curl.slist_append(transfer.headers, (name + ": " + value).c_str());
     // Without this libcurl waits for a "100 Continue" that small servers never send.
-    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    transfer.headers = curl.slist_append(transfer.headers, "Expect:");
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
 
-    const CURLMcode added = curl_multi_add_handle(client->multi, easy);
+    const CURLMcode added = curl.multi_add_handle(client->multi, easy);
     if (added != CURLM_OK) {
-        request->Fail(curl_multi_strerror(added));
+        request->Fail(curl.multi_strerror(added));
         return request;
     }
     transfer.added = true;
@@ -137,19 +148,20 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpHeaders
 
 void HttpClient::Poll(int waitMilliseconds)
 {
-    HttpClientState& client = *SharedState();
-    if (!client.multi || client.active == 0)
+    const std::shared_ptr<HttpClientState>& state = SharedState();
+    if (!state || !state->multi || state->active == 0)
         return;
+    HttpClientState& client = *state;
     if (waitMilliseconds > 0)
-        curl_multi_poll(client.multi, nullptr, 0, waitMilliseconds, nullptr);
+        client.curl.multi_poll(client.multi, nullptr, 0, waitMilliseconds, nullptr);
     int running = 0;
-    curl_multi_perform(client.multi, &running);
+    client.curl.multi_perform(client.multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(client.multi, &queued)) {
+    while (CURLMsg* message = client.curl.multi_info_read(client.multi, &queued)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         HttpRequest* request = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        client.curl.easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
         // Finishing frees the easy handle, so the message's fields are read first.
         const CURLcode code = message->data.result;
         if (request)
@@ -157,4 +169,4 @@ void HttpClient::Poll(int waitMilliseconds)
     }
 }
 
-bool HttpClient::HasActiveRequests() { return SharedState()->active > 0; }
+bool HttpClient::HasActiveRequests() { return SharedState() && SharedState()->active > 0; }

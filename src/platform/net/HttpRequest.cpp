@@ -27,9 +27,10 @@ void HttpRequest::Fail(std::string error)
 void HttpRequest::Finish(int curlCode)
 {
     const auto code = static_cast<CURLcode>(curlCode);
-    curl_easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_statusCode);
+    const CurlLibrary& curl = _transfer->client->curl;
+    curl.easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_statusCode);
     if (code != CURLE_OK) {
-        const std::string detail = _transfer->errorText[0] ? _transfer->errorText : curl_easy_strerror(code);
+        const std::string detail = _transfer->errorText[0] ? _transfer->errorText : curl.easy_strerror(code);
         _statusCode = 0;
         Fail(detail);
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <memory>
 #include <string>
@@ -10,11 +10,12 @@
 // One multi handle for the whole game. Kept alive by every transfer so that a request released
 // after the client's static state is gone still finds its multi handle.
 struct HttpClientState {
-    HttpClientState();
+    explicit HttpClientState(const CurlLibrary& library);
     ~HttpClientState();
     HttpClientState(const HttpClientState&) = delete;
     HttpClientState& operator=(const HttpClientState&) = delete;
 
+    const CurlLibrary& curl;
     CURLM* multi = nullptr;
     int active = 0;
 };

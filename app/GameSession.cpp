@@ -16,6 +16,7 @@
 #include "platform/net/Network.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/FontLocator.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/sdl/OffscreenBackend.h"
 #include "platform/render/sdl/SdlWindowBackend.h"
@@ -41,6 +42,7 @@ void BringUpPlatform(const AppOptions& options)
 {
     AppFolders::Initialize(options.dataDir ? std::optional<std::filesystem::path>(*options.dataDir) : std::nullopt);
     Log::OpenFile(AppFolders::State() / "game.log");
+    FontLocator::UseCache(AppFolders::Cache() / "fonts");
     Settings::Load(AppFolders::Data() / "settings");
     PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
     Random::SeedShared(options.seed);

@@ -1,6 +1,7 @@
 #include "platform/render/FontLocator.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/FontLocationCache.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -9,6 +10,12 @@
 #include <memory>
 
 namespace {
+std::unique_ptr<FontLocationCache>& Cache()
+{
+    static std::unique_ptr<FontLocationCache> cache;
+    return cache;
+}
+
 constexpr FcChar32 kHangulSyllableGa = 0xAC00;
 
 struct PatternDeleter {
@@ -137,7 +144,21 @@ bool FontLocator::SameName(std::string_view a, std::string_view b)
     }
 }
 
+void FontLocator::UseCache(const std::filesystem::path& file) { Cache() = std::make_unique<FontLocationCache>(file); }
+
 std::optional<FontLocator::Location> FontLocator::Locate(std::string_view name, bool needsKorean)
+{
+    const std::string key = std::string(name) + (needsKorean ? "#ko" : "");
+    if (Cache())
+        if (std::optional<Location> remembered = Cache()->Find(key))
+            return remembered;
+    std::optional<Location> found = Search(name, needsKorean);
+    if (Cache() && found && (!needsKorean || found->coversKorean))
+        Cache()->Store(key, *found);
+    return found;
+}
+
+std::optional<FontLocator::Location> FontLocator::Search(std::string_view name, bool needsKorean)
 {
     if (!Config()) {
         Log::Error("FontLocator / fontconfig could not load its configuration");

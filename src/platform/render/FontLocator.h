@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ public:
     // Empty only when the system has no usable font at all.
     static std::optional<Location> Locate(std::string_view name, bool needsKorean);
 
+    // Remembers exact finds in `file` across runs (see FontLocationCache).
+    static void UseCache(const std::filesystem::path& file);
+
     // Case and spaces ignored: "Nanum Square Round" names NanumSquareRound.
     static bool SameName(std::string_view a, std::string_view b);
+
+private:
+    static std::optional<Location> Search(std::string_view name, bool needsKorean);
 };

@@ -5,9 +5,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 bool EnsureTtf()
@@ -26,20 +23,12 @@ std::shared_ptr<FontFace> FontFace::Load(const std::string& path)
 {
     if (!EnsureTtf())
         return nullptr;
-    // One read of the whole file: the Korean faces are several megabytes.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(error ? 0 : static_cast<std::size_t>(size));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        Log::Error("FontFace / cannot read " + path);
+    std::optional<MappedFile> file = MappedFile::Open(path);
+    if (!file) {
+        Log::Error("FontFace / cannot read " + path + " (missing, empty or not a file)");
         return nullptr;
     }
-    if (bytes.empty()) {
-        Log::Error("FontFace / empty or missing font file " + path);
-        return nullptr;
-    }
-    auto face = std::make_shared<FontFace>(std::move(bytes), path);
+    auto face = std::make_shared<FontFace>(std::move(*file), path);
     if (!face->AtSize(16)) {
         Log::Error("FontFace / not a usable font: " + path);
         return nullptr;
@@ -47,8 +36,8 @@ std::shared_ptr<FontFace> FontFace::Load(const std::string& path)
     return face;
 }
 
-FontFace::FontFace(std::vector<std::uint8_t> bytes, std::string path)
-    : _bytes(std::move(bytes))
+FontFace::FontFace(MappedFile file, std::string path)
+    : _file(std::move(file))
     , _path(std::move(path))
 {
 }
@@ -69,7 +58,7 @@ TTF_Font* FontFace::AtSize(int pixelSize)
             return s.font;
         }
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(_file.data(), static_cast<int>(_file.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) {
         Log::Warning("FontFace / cannot open " + _path + " at " + std::to_string(pixelSize) + " px: " + TTF_GetError());

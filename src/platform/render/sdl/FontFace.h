@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/sdl/MappedFile.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,13 +10,13 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-// One font file held in memory, opened at the pixel sizes asked for (a few sizes kept).
+// One font file mapped into memory, opened at the pixel sizes asked for (a few sizes kept).
 class FontFace {
 public:
     // Null with one log line when the file cannot be read or parsed.
     static std::shared_ptr<FontFace> Load(const std::string& path);
 
-    explicit FontFace(std::vector<std::uint8_t> bytes, std::string path);
+    FontFace(MappedFile file, std::string path);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -42,7 +44,7 @@ private:
     };
     static constexpr std::size_t kMaxSizes = 24;
 
-    std::vector<std::uint8_t> _bytes;
+    MappedFile _file;
     std::string _path;
     std::vector<Sized> _sizes;
     std::map<int, Metrics> _metrics;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/render/FontLocator.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+// Font locations remembered between runs, so a start-up with the same fonts installed skips
+// fontconfig's configuration and font list. Only exact finds are kept (installing fonts cannot
+// make a better answer), and an entry counts only while its file has the size and time it had.
+class FontLocationCache {
+public:
+    // Reads `file` (missing: empty; damaged lines are skipped with one log line).
+    explicit FontLocationCache(std::filesystem::path file);
+
+    std::optional<FontLocator::Location> Find(const std::string& key) const;
+    // Remembers and writes the file at once; a location that is not exact is ignored.
+    void Store(const std::string& key, const FontLocator::Location& location);
+
+private:
+    struct Entry {
+        FontLocator::Location location;
+        std::uintmax_t size = 0;
+        long long modified = 0;
+    };
+    static std::optional<Entry> Stamp(const FontLocator::Location& location);
+    void Write() const;
+
+    std::filesystem::path _file;
+    std::map<std::string, Entry> _entries;
+};

@@ -1,0 +1,84 @@
+#include "platform/core/Log.h"
+#include "platform/render/FontLocationCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+class FontLocationCacheTest : public ::testing::Test {
+protected:
+    FontLocationCacheTest()
+        : dir(std::filesystem::temp_directory_path() / ("font-cache-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(dir);
+        WriteFile(font, "glyphs");
+        Log::SetEcho(false);
+        Log::SetSink([this](Log::Level level, std::string_view line) {
+            if (level != Log::Level::Info)
+                logged.emplace_back(line);
+        });
+    }
+    ~FontLocationCacheTest() override
+    {
+        Log::SetSink({});
+        std::filesystem::remove_all(dir);
+    }
+
+    static void WriteFile(const std::filesystem::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    FontLocator::Location Found(bool exact = true) const { return { font.string(), "Face", "Regular", exact, true }; }
+
+    std::filesystem::path dir;
+    std::filesystem::path file = dir / "fonts";
+    std::filesystem::path font = dir / "Face.ttf";
+    std::vector<std::string> logged;
+};
+} // namespace
+
+TEST_F(FontLocationCacheTest, AnExactFindIsRememberedByTheNextRun)
+{
+    FontLocationCache(file).Store("Face#ko", Found());
+    const auto remembered = FontLocationCache(file).Find("Face#ko");
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->path, font.string());
+    EXPECT_EQ(remembered->family, "Face");
+    EXPECT_EQ(remembered->style, "Regular");
+    EXPECT_TRUE(remembered->exact);
+    EXPECT_TRUE(remembered->coversKorean);
+    EXPECT_FALSE(FontLocationCache(file).Find("Face"));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(FontLocationCacheTest, FallbacksAreNotKeptAndAChangedOrRemovedFileIsAskedAgain)
+{
+    FontLocationCache cache(file);
+    cache.Store("Other", Found(false));
+    EXPECT_FALSE(FontLocationCache(file).Find("Other"));
+
+    cache.Store("Face", Found());
+    WriteFile(font, "other glyphs, another size");
+    EXPECT_FALSE(FontLocationCache(file).Find("Face"));
+
+    cache.Store("Face", Found());
+    std::filesystem::remove(font);
+    EXPECT_FALSE(FontLocationCache(file).Find("Face"));
+}
+
+TEST_F(FontLocationCacheTest, DamagedLinesAreSkippedWithOneLogLine)
+{
+    FontLocationCache(file).Store("Face", Found());
+    std::string kept;
+    std::getline(std::ifstream(file), kept);
+    WriteFile(file, "garbage\n" + kept + "\nFace2\t/x\tF\tR\t1\tnot-a-size\t3\n\x01\x02\n");
+    EXPECT_TRUE(FontLocationCache(file).Find("Face"));
+    EXPECT_FALSE(FontLocationCache(file).Find("Face2"));
+    EXPECT_EQ(logged.size(), 2u); // one per read of the damaged file
+}

@@ -9,16 +9,38 @@
 #include "platform/engine/Engine.h"
 #include "store/UserData.h"
 
+#include <string>
+#include <system_error>
+
 SoundController* SoundController::_instance = nullptr;
 std::vector<std::unique_ptr<AudioPlayer>> SoundController::_audioSource_List;
 int SoundController::_ignoreFrame_BrickImpact = 0;
 int SoundController::_ignoreFrame_PickUpImpact = 0;
 
 
-SoundController::SoundController(GameObject& owner)
-    : Component(owner), _sfx_Success(ClipSynth::Success()), _sfx_Impact_02(ClipSynth::BrickKnock()),
-      _sfx_Impact_03(ClipSynth::PickupPop()), _sfx_GameOver(ClipSynth::GameOver())
+SoundController::SoundController(GameObject& owner) : Component(owner)
 {
+    try {
+        _clipsInMaking = std::async(std::launch::async, MakeClips);
+    } catch (const std::system_error& e) {
+        Log::Warning(std::string("SoundController / no thread for the sound effects, made in place: ") + e.what());
+    }
+}
+
+SoundController::Clips SoundController::MakeClips()
+{
+    return {ClipSynth::Success(), ClipSynth::BrickKnock(), ClipSynth::PickupPop(), ClipSynth::GameOver()};
+}
+
+void SoundController::TakeClips()
+{
+    if (_sfx_Success)
+        return;
+    const Clips clips = _clipsInMaking.valid() ? _clipsInMaking.get() : MakeClips();
+    _sfx_Success = clips[0];
+    _sfx_Impact_02 = clips[1];
+    _sfx_Impact_03 = clips[2];
+    _sfx_GameOver = clips[3];
 }
 
 SoundController::~SoundController()
@@ -35,6 +57,8 @@ void SoundController::Initialize()
     _ignoreFrame_BrickImpact = 0;
     _ignoreFrame_PickUpImpact = 0;
     _audioSource_List.clear();
+    if (_instance)
+        _instance->TakeClips();
     AudioDevice* device = Engine::Instance().audio();
     if (!_instance || !device) {
         Log::Warning("SoundController.Initialize() / no sound controller or audio output; the game is silent");

@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 
 #include <array>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
 
 private:
     static constexpr int kStartPlayers = 10;
+    using Clips = std::array<std::shared_ptr<const AudioClip>, 4>;
+    static Clips MakeClips();
+    void TakeClips();
+
+    // The clips are synthesised beside the rest of the scene's building and picked up by
+    // Initialize().
+    std::future<Clips> _clipsInMaking;
     void QueueSecondTone();
     // Game seconds each pending second pickup tone has waited; below 0 the slot is free.
     std::array<float, 8> _secondToneWaits{-1, -1, -1, -1, -1, -1, -1, -1};

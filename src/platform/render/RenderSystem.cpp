@@ -129,7 +129,10 @@ void RenderSystem::DrawCamera(Camera& camera, Canvas& canvas)
 {
     State& s = S();
     canvas.SetDesaturation(0);
-    if (camera.clearScreenFirst()) {
+    // An opaque background over the whole canvas paints every pixel the clear would.
+    const bool paintsWholeCanvas = camera.clearFlags() == Camera::ClearFlags::SolidColor
+        && camera.backgroundColor().a >= 1 && camera.pixelRect() == RectInt { 0, 0, canvas.width(), canvas.height() };
+    if (camera.clearScreenFirst() && !paintsWholeCanvas) {
         canvas.SetView(CanvasView::Pixels(canvas.width(), canvas.height()));
         canvas.Clear(Color::Black());
     }

@@ -45,9 +45,10 @@ public:
     [[noreturn]] void Crash();
 
     Engine& engine() { return *_engine; }
+    // Draws the scene into the window or, headless, into the picture in memory.
+    void Render();
 
 private:
-    void Render();
 
     AppOptions _options;
     std::unique_ptr<RenderBackend> _backend;

@@ -4,11 +4,7 @@
 #include "GameSession.h"
 
 #include "platform/engine/Engine.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/sdl/OffscreenBackend.h"
-#include "platform/ui/UIRenderer.h"
-#include "platform/ui/UIRoot.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,16 +21,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--data-dir") == 0)
             options.dataDir = std::string(argv[++i]);
     GameSession session(options);
-    OffscreenBackend picture(options.screenWidth, options.screenHeight);
-    session.engine().hooks().render = [&picture] {
+    session.engine().hooks().render = [&session] {
         RenderSystem::Update();
-        Canvas& canvas = picture.canvas();
-        canvas.BeginFrame();
-        RenderSystem::Render(canvas);
-        if (UIRoot* ui = UIRoot::Instance())
-            UIRenderer::Draw(ui->BuildDrawList(), canvas);
-        canvas.EndFrame();
-        picture.Present();
+        session.Render();
     };
     session.RunFrame();
     std::printf("ready\n");

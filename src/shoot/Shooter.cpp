@@ -368,6 +368,9 @@ void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
     const int gap = ShootRules::LaunchGap(_ballSpeed);
     const Color& color = powerMode ? ColorConfigs::_Color_PowerBall : ColorConfigs::_Color_Ball;
     _thread_GatherBall_Prepared.clear();
+    // Every pickup collected in flight takes a ball from the pool inside a physics step.
+    if (BrickGenerator::_instance)
+        ObjectPoolHolder::Reserve<Ball>(BrickGenerator::_instance->_pickUp_List.size());
 
     // The walk below moves spare balls out of ReadyToShoot, so it iterates the owner list.
     for (int i = 0; i < static_cast<int>(_ball_List.size()); ++i) {

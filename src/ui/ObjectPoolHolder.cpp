@@ -95,6 +95,18 @@ void ObjectPoolHolder::ReturnObject(std::type_index type, GameObject& object)
         object.SetParent(_instance->gameObject(), false);
 }
 
+void ObjectPoolHolder::Reserve(std::type_index type, std::size_t standby)
+{
+    if (!_instance)
+        return;
+    const auto prefab = _prefab_ByType_Dic.find(type);
+    if (prefab == _prefab_ByType_Dic.end())
+        return;
+    // Taking `standby` objects builds the missing ones; all of them then go back.
+    if (StandbyCount(type) < standby)
+        _instance->Prefill(prefab->second, standby);
+}
+
 void ObjectPoolHolder::PlaceUnder(GameObject& object, Transform& parent)
 {
     if (object.activeSelf())

@@ -14,7 +14,7 @@
 // children of the holder; an object handed out belongs to its new parent until it is returned.
 class ObjectPoolHolder : public Component {
 public:
-    static constexpr std::size_t kPrefillBalls = 512;
+    static constexpr std::size_t kPrefillBalls = 100;
     static constexpr std::size_t kPrefillPickUps = 10;
     static constexpr std::size_t kPrefillBricks = 60;
     static constexpr std::size_t kPrefillBreakEffects = 300;
@@ -54,6 +54,14 @@ public:
                 ReturnObject(typeid(T), element->gameObject());
     }
 
+    // Builds standby objects of kind T until at least `standby` wait in its list, so objects
+    // taken in the middle of play (inside a physics step) come ready-made.
+    template <class T>
+    static void Reserve(std::size_t standby)
+    {
+        Reserve(typeid(T), standby);
+    }
+
     static std::size_t StandbyCount(std::type_index type);
     // Moves an object under `parent` with local position 0, no rotation and scale 1, inactive.
     static void PlaceUnder(GameObject& object, Transform& parent);
@@ -72,6 +80,7 @@ public:
 private:
     static GameObject* TakeObject(std::type_index type, Transform& parent);
     static void ReturnObject(std::type_index type, GameObject& object);
+    static void Reserve(std::type_index type, std::size_t standby);
     static void ReportMissingComponent(const GameObject& object);
     void Prefill(const PoolPrefab& prefab, std::size_t count);
 };

@@ -140,6 +140,22 @@ TEST_F(ObjectPoolTest, EmptyPoolGrowsAndKeepsTheNewObject)
     EXPECT_EQ(Standby(typeid(KindA)), prefilled + 1);
 }
 
+TEST_F(ObjectPoolTest, ReserveTopsUpTheStandbyListWithoutTakingAnything)
+{
+    std::vector<KindA*> out;
+    for (std::size_t i = 0; i + 2 < ObjectPoolHolder::kPrefillBalls; ++i)
+        out.push_back(ObjectPoolHolder::GetObject<KindA>(_field->transform()));
+    ASSERT_EQ(Standby(typeid(KindA)), 2u);
+    ObjectPoolHolder::Reserve<KindA>(5);
+    EXPECT_EQ(Standby(typeid(KindA)), 5u);
+    ObjectPoolHolder::Reserve<KindA>(3);
+    EXPECT_EQ(Standby(typeid(KindA)), 5u);
+    for (KindA* taken : out)
+        EXPECT_EQ(taken->gameObject().parent(), _field);
+    ObjectPoolHolder::Reserve<Unregistered>(4);
+    EXPECT_EQ(Standby(typeid(Unregistered)), 0u);
+}
+
 TEST_F(ObjectPoolTest, InactiveReturnStaysInactiveAndUnknownKindGivesNothing)
 {
     KindD* piece = ObjectPoolHolder::GetObject<KindD>(_field->transform());

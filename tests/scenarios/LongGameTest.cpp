@@ -79,9 +79,12 @@ TEST(LongGame, AnAimingLoopPlaysToTurn300WithinTheFieldAndTheBoundedPools)
     int revives = 0;
     int longestVolleyTicks = 0;
     std::size_t mostBallsOut = 0;
+    std::size_t mostPickUps = 0;
     const auto noteBallsOut = [&] {
         const Shooter& s = game.shooter();
         mostBallsOut = std::max(mostBallsOut, s._ball_List.size() + s._pickUpBall_List.size());
+        if (BrickGenerator::_instance)
+            mostPickUps = std::max(mostPickUps, BrickGenerator::_instance->_pickUp_List.size());
     };
     while (game.Turn() < 300) {
         // Game time runs at most a third of a second per frame; the rules per fixed tick are
@@ -110,9 +113,10 @@ TEST(LongGame, AnAimingLoopPlaysToTurn300WithinTheFieldAndTheBoundedPools)
         const Stage& stage = *InGameController::_instance->_stage;
         EXPECT_LE(Made(typeid(Brick), generator._brick_List.size() + generator._brick_Expired_List.size()), 60u);
         EXPECT_LE(Made(typeid(BallPickUp), generator._pickUp_List.size()), 10u);
-        // Ball objects are made only when the player owns more than ever before.
+        // Ball objects are made only when the player owns more than ever before, plus one
+        // standing by for each pickup a volley may collect.
         const std::size_t ballsOut = shooter._ball_List.size() + shooter._pickUpBall_List.size();
-        EXPECT_LE(Made(typeid(Ball), ballsOut), std::max(ObjectPoolHolder::kPrefillBalls, mostBallsOut));
+        EXPECT_LE(Made(typeid(Ball), ballsOut), std::max(ObjectPoolHolder::kPrefillBalls, mostBallsOut + mostPickUps));
         const std::size_t piecesOut = generator._breakEffect_List.size() + stage._breakEffect_Top_List.size()
             + stage._breakEffect_Bottom_List.size() + shooter._breakEffect_List.size();
         // A whole field broken at once in power mode, both field lines and the launcher burst.

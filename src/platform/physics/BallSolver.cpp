@@ -53,6 +53,8 @@ void BallSolver::Remove(int slot, PhysicsWorld& world)
     for (Collider2D* trigger : ball.overlaps)
         world.AddTrigger(PhysicsWorld::ContactEvent::Kind::TriggerExit, *ball.collider, *trigger);
     ball.body->_solverSlot = -1;
+    ball.overlaps.clear();
+    ball.body->_overlapRoom = std::move(ball.overlaps);
     if (slot != size() - 1) {
         ball = std::move(_balls.back());
         ball.body->_solverSlot = slot;

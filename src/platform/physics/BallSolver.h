@@ -37,8 +37,14 @@ public:
     // A late game's volley flies a few hundred ball objects; room for them up front keeps the
     // first big volley from allocating inside the fixed tick.
     static constexpr std::size_t kReservedBalls = 512;
+    // Triggers one ball passes through in a step, twice over (touched, then still inside).
+    static constexpr std::size_t kReservedTouches = 64;
 
-    BallSolver() { _balls.reserve(kReservedBalls); }
+    BallSolver()
+    {
+        _balls.reserve(kReservedBalls);
+        _touched.reserve(kReservedTouches);
+    }
 
     int Add(BallState state);
     // Trigger exits for the triggers the ball was inside are queued.

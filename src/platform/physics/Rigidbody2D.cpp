@@ -38,6 +38,7 @@ Rigidbody2D::Rigidbody2D(GameObject& owner, RigidbodyType2D type)
 {
     // A body has a collider or two; attaching the first one later happens inside a fixed tick.
     _attached.reserve(2);
+    _overlapRoom.reserve(4);
     _world = PhysicsWorld::Current();
     if (!_world) {
         Log::Warning("Rigidbody2D / no physics world exists; " + owner.name() + " is not simulated");
@@ -156,6 +157,8 @@ void Rigidbody2D::EnterSolver()
     const float centralInertia = _body->GetInertia() - m * b2Dot(lc, lc);
     s.invMass = m > 0 ? 1 / m : 0;
     s.invInertia = centralInertia > 0 && !_freezeRotation ? 1 / centralInertia : 0;
+    s.overlaps = std::move(_overlapRoom);
+    s.overlaps.clear();
     _solverSlot = _world->_solver->Add(std::move(s));
 }
 

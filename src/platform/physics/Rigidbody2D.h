@@ -137,4 +137,7 @@ private:
     float _z = 0;
     int _activeSlot = -1;
     int _solverSlot = -1;
+    // The trigger list a ball takes into the solver and gets back when it leaves, so going in
+    // and out during play never allocates.
+    std::vector<Collider2D*> _overlapRoom;
 };

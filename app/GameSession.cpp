@@ -102,6 +102,15 @@ GameSession::GameSession(const AppOptions& options) : _options(options)
             Render();
     };
 
+    hooks.captureScreen = [this](int& width, int& height, std::vector<std::uint8_t>& rgba) {
+        // Drawn again and read before it is shown: a window's presented picture cannot be read
+        // back, and headless frames are drawn only when a picture is asked for.
+        Draw();
+        width = _backend->width();
+        height = _backend->height();
+        return _backend->ReadPixels(rgba);
+    };
+
     GameScene::Build(*_engine);
 }
 
@@ -115,13 +124,18 @@ GameSession::~GameSession()
 
 void GameSession::Render()
 {
+    Draw();
+    _backend->Present();
+}
+
+void GameSession::Draw()
+{
     Canvas& canvas = _backend->canvas();
     canvas.BeginFrame();
     RenderSystem::Render(canvas);
     if (UIRoot* ui = UIRoot::Instance())
         UIRenderer::Draw(ui->BuildDrawList(), canvas);
     canvas.EndFrame();
-    _backend->Present();
 }
 
 void GameSession::RunFrame(float realDelta)

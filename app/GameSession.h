@@ -49,6 +49,8 @@ public:
     void Render();
 
 private:
+    // The scene into the backend's canvas, not yet shown.
+    void Draw();
 
     AppOptions _options;
     std::unique_ptr<RenderBackend> _backend;

@@ -3,6 +3,7 @@
 #include "flow/CoroutineUtil.h"
 #include "flow/CurveHolder.h"
 #include "flow/Main.h"
+#include "online/ShareSheetController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
@@ -207,8 +208,10 @@ FrameTask Director_GameOver::Thread_FadeIn(std::vector<FadeTarget> targets)
 
 void Director_GameOver::ButtonResponse_ShareScore()
 {
-    if (!UIUtil::NetworkMissing())
-        Log::Info("=====ShareScore");
+    if (UIUtil::NetworkMissing())
+        return;
+    Log::Info("=====ShareScore");
+    ShareSheetController::Instance()->ShareImage();
 }
 
 void Director_GameOver::ButtonResponse_Leaderboard()

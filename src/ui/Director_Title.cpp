@@ -2,6 +2,7 @@
 
 #include "flow/Main.h"
 #include "online/FN.h"
+#include "online/ShareSheetController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIButton.h"
@@ -125,7 +126,11 @@ void Director_Title::ButtonResponse_Rating()
 }
 
 // The share sheet is not part of this build: with the network there is nothing more to do.
-void Director_Title::ButtonResponse_Share() { UIUtil::NetworkMissing(); }
+void Director_Title::ButtonResponse_Share()
+{
+    if (!UIUtil::NetworkMissing())
+        ShareSheetController::Instance()->ShareText();
+}
 
 void Director_Title::ButtonResponse_Ranking()
 {

@@ -1,6 +1,11 @@
 #include "scenarios/GameHarness.h"
 
 #include "flow/InGameController.h"
+#include "online/FN.h"
+#include "online/ShareSheetController.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/PngFile.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -10,6 +15,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/ShareSheet.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "popups/PopUp.h"
@@ -357,6 +363,61 @@ TEST(Screens, WithoutTheNetworkTheOnlineButtonsOnlyRaiseTheAlert)
         EXPECT_TRUE(AlertRaised(AlertPopUpType::Not_Connection_Network));
         EXPECT_EQ(Gui()._currentState, GUIController::State::TITLE);
     }
+}
+
+// The title shares the invitation; the game-over screen shares a picture of the screen, written
+// over the same file each time.
+TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
+{
+    GameHarness game;
+    std::vector<ShareSheet::Content> shared;
+    ShareSheet::SetPresenter([&](const ShareSheet::Content& content, const ShareSheet::Done& done) {
+        shared.push_back(content);
+        done("Shared", "Test");
+    });
+    std::vector<std::string> logged;
+    Log::SetSink([&](Log::Level, std::string_view line) { logged.emplace_back(line); });
+    std::uint8_t shade = 10;
+    Engine::Instance().hooks().captureScreen = [&](int& width, int& height, std::vector<std::uint8_t>& rgba) {
+        width = 3;
+        height = 2;
+        rgba.assign(static_cast<std::size_t>(width * height * 4), shade);
+        rgba[0] = 200; // the top-left pixel stays where it is
+        return true;
+    };
+
+    Click(game, "_button_Share");
+    game.RunFrames(1);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].subject, TextConfigs::Share_Subject());
+    EXPECT_EQ(shared[0].text, TextConfigs::Share_Text());
+    EXPECT_EQ(shared[0].link, FN::_Market_URL());
+    EXPECT_TRUE(shared[0].files.empty());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "Share result: Shared / shareTarget: Test"), logged.end());
+
+    StartFromTitle(game, "_button_Play");
+    LoseAndWaitForGameOverScreen(game);
+    for (const std::uint8_t picture : {std::uint8_t{40}, std::uint8_t{90}}) {
+        SCOPED_TRACE(int{picture});
+        shade = picture;
+        Click(game, "_button_ShareScore");
+        game.RunFrames(1);
+        ASSERT_FALSE(shared.empty());
+        EXPECT_EQ(shared.back().files, std::vector<std::filesystem::path>{ShareSheetController::ScreenshotPath()});
+        EXPECT_TRUE(shared.back().text.empty() && shared.back().subject.empty() && shared.back().link.empty());
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> read;
+        ASSERT_TRUE(PngFile::Read(ShareSheetController::ScreenshotPath(), width, height, read));
+        ASSERT_EQ(width, 3);
+        ASSERT_EQ(height, 2);
+        EXPECT_EQ(read[0], 200);
+        EXPECT_EQ(read[4], picture);
+        EXPECT_EQ(read[3], 255); // no transparency in the file
+    }
+    EXPECT_EQ(shared.size(), 3u);
+    ShareSheet::SetPresenter({});
+    Log::SetSink({});
 }
 
 TEST(Screens, AModeButtonKeepsOnePulseAndIgnoresSetModeWhileHidden)

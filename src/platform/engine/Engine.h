@@ -3,6 +3,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/tasks/Scheduler.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,8 @@ public:
         std::function<void()> physicsStep;     // one fixed step of physics plus its contact callbacks
         std::function<void()> afterFrameTicks; // e.g. network polling, before scheduled tasks
         std::function<void()> render;
+        // The screen as drawn this frame, RGBA rows top to bottom; false when it cannot be read.
+        std::function<bool(int& width, int& height, std::vector<std::uint8_t>& rgba)> captureScreen;
     };
 
     Engine();

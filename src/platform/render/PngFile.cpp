@@ -22,13 +22,12 @@ void OnPngError(png_structp png, png_const_charp message)
 }
 void OnPngWarning(png_structp, png_const_charp) { }
 
-bool WriteImage(png_structp png, png_infop info, std::FILE* file, int width, int height, png_bytepp rows)
+bool WriteImage(png_structp png, png_infop info, std::FILE* file, int width, int height, int colorType, png_bytepp rows)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-        PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -69,8 +68,19 @@ bool ReadImage(png_structp png, png_bytepp rows)
 
 bool PngFile::Write(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba)
 {
+    return WritePixels(path, width, height, rgba, 4);
+}
+
+bool PngFile::WriteRgb(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb)
+{
+    return WritePixels(path, width, height, rgb, 3);
+}
+
+bool PngFile::WritePixels(
+    const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& pixels, int channels)
+{
     if (width <= 0 || height <= 0
-        || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels) {
         Log::Error("PngFile.Write / bad picture size for " + path.string());
         return false;
     }
@@ -86,10 +96,11 @@ bool PngFile::Write(const std::filesystem::path& path, int width, int height, co
         std::vector<png_bytep> rows(static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y)
             rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-                rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+                pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels);
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
         png_infop info = png ? png_create_info_struct(png) : nullptr;
-        ok = png && info && WriteImage(png, info, file.get(), width, height, rows.data());
+        ok = png && info && WriteImage(png, info, file.get(), width, height,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
         png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
         ok = ok && std::fflush(file.get()) == 0;
     }

@@ -1,0 +1,81 @@
+#include "online/ShareSheetController.h"
+
+#include "online/FN.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/PngFile.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/tasks/Scheduler.h"
+#include "platform/ui/ShareSheet.h"
+#include "popups/TextConfigs.h"
+
+#include <cstdint>
+#include <vector>
+
+ShareSheetController* ShareSheetController::instance = nullptr;
+
+ShareSheetController::ShareSheetController(GameObject& owner) : Component(owner) {}
+
+ShareSheetController::~ShareSheetController()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+ShareSheetController* ShareSheetController::Instance()
+{
+    if (!instance)
+        instance = &Engine::Instance().SceneRoot().CreateChild("ShareSheetController").AddComponent<ShareSheetController>();
+    return instance;
+}
+
+void ShareSheetController::ShareText() { Scheduler::Start(*this, TextShare()); }
+
+void ShareSheetController::ShareImage() { Scheduler::Start(*this, TakeScreenshotAndShare()); }
+
+std::filesystem::path ShareSheetController::ScreenshotPath() { return AppFolders::Cache() / "shared img.png"; }
+
+void ShareSheetController::LogResult(const std::string& result, const std::string& target)
+{
+    Log::Info("Share result: " + result + " / shareTarget: " + target);
+}
+
+FrameTask ShareSheetController::TextShare()
+{
+    co_await WaitEndOfFrame {};
+    ShareSheet::Content content;
+    content.subject = TextConfigs::Share_Subject();
+    content.text = TextConfigs::Share_Text();
+    content.link = FN::_Market_URL();
+    ShareSheet::Open(content, LogResult);
+}
+
+FrameTask ShareSheetController::TakeScreenshotAndShare()
+{
+    // The frame is drawn completely first.
+    co_await WaitEndOfFrame {};
+    const auto& capture = Engine::Instance().hooks().captureScreen;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!capture || !capture(width, height, rgba) || width <= 0 || height <= 0
+        || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Log::Error("ShareSheetController.TakeScreenshotAndShare() / the screen cannot be read; nothing is shared");
+        co_return;
+    }
+    std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
+    for (std::size_t from = 0, to = 0; from < rgba.size(); from += 4, to += 3) {
+        rgb[to] = rgba[from];
+        rgb[to + 1] = rgba[from + 1];
+        rgb[to + 2] = rgba[from + 2];
+    }
+    rgba = {};
+    const std::filesystem::path file = ScreenshotPath();
+    if (!PngFile::WriteRgb(file, width, height, rgb)) {
+        Log::Error("ShareSheetController.TakeScreenshotAndShare() / cannot write " + file.string());
+        co_return;
+    }
+    ShareSheet::Content content;
+    content.files.push_back(file);
+    ShareSheet::Open(content, LogResult);
+}

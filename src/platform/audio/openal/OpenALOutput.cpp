@@ -8,38 +8,48 @@
 
 namespace {
 
-template <typename Function> Function Extension(ALCdevice* device, const char* name)
+template <typename Function> Function Extension(const OpenALLibrary& al, ALCdevice* device, const char* name)
 {
-    return reinterpret_cast<Function>(alcGetProcAddress(device, name));
+    return reinterpret_cast<Function>(al.GetProcAddress(device, name));
 }
 
 } // namespace
 
 std::shared_ptr<OpenALOutput> OpenALOutput::OpenDevice(std::string& failure)
 {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    const OpenALLibrary* al = OpenALLibrary::Get();
+    if (!al) {
+        failure = "OpenAL is not installed";
+        return nullptr;
+    }
+    ALCdevice* device = al->OpenDevice(nullptr);
     if (!device) {
         failure = "no sound device";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = al->CreateContext(device, nullptr);
     if (!context) {
-        failure = "cannot create a context on \"" + std::string(alcGetString(device, ALC_DEVICE_SPECIFIER)) + "\"";
-        alcCloseDevice(device);
+        failure = "cannot create a context on \"" + std::string(al->GetString(device, ALC_DEVICE_SPECIFIER)) + "\"";
+        al->CloseDevice(device);
         return nullptr;
     }
-    return std::make_shared<OpenALOutput>(device, context, nullptr);
+    return std::make_shared<OpenALOutput>(*al, device, context, nullptr);
 }
 
 std::shared_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int sampleRate, std::string& failure)
 {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    const OpenALLibrary* al = OpenALLibrary::Get();
+    if (!al) {
+        failure = "OpenAL is not installed";
+        return nullptr;
+    }
+    if (!al->IsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         failure = "no loopback extension";
         return nullptr;
     }
-    const auto open = Extension<LPALCLOOPBACKOPENDEVICESOFT>(nullptr, "alcLoopbackOpenDeviceSOFT");
-    const auto supported = Extension<LPALCISRENDERFORMATSUPPORTEDSOFT>(nullptr, "alcIsRenderFormatSupportedSOFT");
-    const auto render = Extension<LPALCRENDERSAMPLESSOFT>(nullptr, "alcRenderSamplesSOFT");
+    const auto open = Extension<LPALCLOOPBACKOPENDEVICESOFT>(*al, nullptr, "alcLoopbackOpenDeviceSOFT");
+    const auto supported = Extension<LPALCISRENDERFORMATSUPPORTEDSOFT>(*al, nullptr, "alcIsRenderFormatSupportedSOFT");
+    const auto render = Extension<LPALCRENDERSAMPLESSOFT>(*al, nullptr, "alcRenderSamplesSOFT");
     ALCdevice* device = open && supported && render ? open(nullptr) : nullptr;
     if (!device) {
         failure = "cannot open a loopback device";
@@ -47,7 +57,7 @@ std::shared_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int sampleRate, std::st
     }
     if (!supported(device, sampleRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT)) {
         failure = "mono float at " + std::to_string(sampleRate) + " Hz is not supported";
-        alcCloseDevice(device);
+        al->CloseDevice(device);
         return nullptr;
     }
     // No HRTF and no limiter: the mix is the plain sum of the sources, as tests expect.
@@ -64,23 +74,24 @@ std::shared_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int sampleRate, std::st
         ALC_FALSE,
         0,
     };
-    ALCcontext* context = alcCreateContext(device, attributes);
+    ALCcontext* context = al->CreateContext(device, attributes);
     if (!context) {
         failure = "cannot create a loopback context";
-        alcCloseDevice(device);
+        al->CloseDevice(device);
         return nullptr;
     }
-    return std::make_shared<OpenALOutput>(device, context, render);
+    return std::make_shared<OpenALOutput>(*al, device, context, render);
 }
 
-OpenALOutput::OpenALOutput(ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
-    : _device(device)
+OpenALOutput::OpenALOutput(const OpenALLibrary& al, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
+    : _al(al)
+    , _device(device)
     , _context(context)
     , _render(render)
 {
     MakeCurrent();
     // Every sound sits on the listener: no distance attenuation, no panning.
-    alDistanceModel(AL_NONE);
+    _al.DistanceModel(AL_NONE);
 }
 
 OpenALOutput::~OpenALOutput()
@@ -88,10 +99,10 @@ OpenALOutput::~OpenALOutput()
     MakeCurrent();
     for (const Upload& upload : _uploads)
         if (upload.buffer)
-            alDeleteBuffers(1, &upload.buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(_context);
-    alcCloseDevice(_device);
+            _al.DeleteBuffers(1, &upload.buffer);
+    _al.MakeContextCurrent(nullptr);
+    _al.DestroyContext(_context);
+    _al.CloseDevice(_device);
 }
 
 std::unique_ptr<AudioVoice> OpenALOutput::CreateVoice() { return std::make_unique<OpenALVoice>(*this); }
@@ -99,7 +110,7 @@ std::unique_ptr<AudioVoice> OpenALOutput::CreateVoice() { return std::make_uniqu
 void OpenALOutput::ApplyMasterVolume(float volume)
 {
     MakeCurrent();
-    alListenerf(AL_GAIN, volume);
+    _al.Listenerf(AL_GAIN, volume);
 }
 
 void OpenALOutput::Preload(const std::shared_ptr<const AudioClip>& clip) { BufferFor(clip); }
@@ -115,8 +126,8 @@ void OpenALOutput::Render(std::span<float> out)
 
 void OpenALOutput::MakeCurrent()
 {
-    if (alcGetCurrentContext() != _context)
-        alcMakeContextCurrent(_context);
+    if (_al.GetCurrentContext() != _context)
+        _al.MakeContextCurrent(_context);
 }
 
 ALuint OpenALOutput::BufferFor(const std::shared_ptr<const AudioClip>& clip)
@@ -128,16 +139,16 @@ ALuint OpenALOutput::BufferFor(const std::shared_ptr<const AudioClip>& clip)
     Upload upload { clip, 0 };
     if (clip->SampleCount() > 0) {
         MakeCurrent();
-        alGetError();
-        alGenBuffers(1, &upload.buffer);
+        _al.GetError();
+        _al.GenBuffers(1, &upload.buffer);
         const auto samples = clip->Samples();
-        alBufferData(upload.buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
+        _al.BufferData(upload.buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
             clip->SampleRate());
-        if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        if (const ALenum error = _al.GetError(); error != AL_NO_ERROR) {
             Log::Warning("AudioDevice.Preload() / clip \"" + clip->Name() + "\" cannot be uploaded (AL error "
                 + std::to_string(error) + "), kept silent");
-            if (alIsBuffer(upload.buffer))
-                alDeleteBuffers(1, &upload.buffer);
+            if (_al.IsBuffer(upload.buffer))
+                _al.DeleteBuffers(1, &upload.buffer);
             upload.buffer = 0;
         }
     }

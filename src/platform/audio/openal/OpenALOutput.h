@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/openal/OpenALLibrary.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <span>
@@ -18,7 +17,7 @@ public:
     static std::shared_ptr<OpenALOutput> OpenLoopback(int sampleRate, std::string& failure);
 
     // Takes ownership of both; `render` is set for a loopback device only.
-    OpenALOutput(ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render);
+    OpenALOutput(const OpenALLibrary& al, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render);
     ~OpenALOutput() override;
     OpenALOutput(const OpenALOutput&) = delete;
     OpenALOutput& operator=(const OpenALOutput&) = delete;
@@ -30,6 +29,7 @@ public:
     // Loopback only: mixes the next frames, mono float.
     void Render(std::span<float> out);
 
+    const OpenALLibrary& al() const { return _al; }
     // Several outputs may exist at once (tests); AL calls act on the current context.
     void MakeCurrent();
     // The clip's buffer, uploaded on first use; 0 when it holds nothing playable.
@@ -42,6 +42,7 @@ private:
         ALuint buffer = 0;
     };
 
+    const OpenALLibrary& _al;
     ALCdevice* _device;
     ALCcontext* _context;
     LPALCRENDERSAMPLESSOFT _render;

@@ -8,16 +8,16 @@ OpenALVoice::OpenALVoice(OpenALOutput& output)
     : _output(output)
 {
     _output.MakeCurrent();
-    alGetError();
-    alGenSources(1, &_source);
-    if (alGetError() != AL_NO_ERROR) {
+    _output.al().GetError();
+    _output.al().GenSources(1, &_source);
+    if (_output.al().GetError() != AL_NO_ERROR) {
         Log::Warning("AudioDevice.CreatePlayer() / no sound source left, this player is silent");
         _source = 0;
         return;
     }
-    alSourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcei(_source, AL_LOOPING, AL_FALSE);
+    _output.al().Sourcei(_source, AL_SOURCE_RELATIVE, AL_TRUE);
+    _output.al().Source3f(_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    _output.al().Sourcei(_source, AL_LOOPING, AL_FALSE);
 }
 
 OpenALVoice::~OpenALVoice()
@@ -25,8 +25,8 @@ OpenALVoice::~OpenALVoice()
     if (!_source)
         return;
     _output.MakeCurrent();
-    alSourceStop(_source);
-    alDeleteSources(1, &_source);
+    _output.al().SourceStop(_source);
+    _output.al().DeleteSources(1, &_source);
 }
 
 void OpenALVoice::Start(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch)
@@ -34,14 +34,14 @@ void OpenALVoice::Start(const std::shared_ptr<const AudioClip>& clip, float volu
     if (!_source)
         return;
     _output.MakeCurrent();
-    alSourceStop(_source);
+    _output.al().SourceStop(_source);
     const ALuint buffer = _output.BufferFor(clip);
     if (!buffer)
         return;
-    alSourcei(_source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(_source, AL_GAIN, volume);
-    alSourcef(_source, AL_PITCH, pitch);
-    alSourcePlay(_source);
+    _output.al().Sourcei(_source, AL_BUFFER, static_cast<ALint>(buffer));
+    _output.al().Sourcef(_source, AL_GAIN, volume);
+    _output.al().Sourcef(_source, AL_PITCH, pitch);
+    _output.al().SourcePlay(_source);
 }
 
 void OpenALVoice::Stop()
@@ -49,19 +49,19 @@ void OpenALVoice::Stop()
     if (!_source)
         return;
     _output.MakeCurrent();
-    alSourceStop(_source);
+    _output.al().SourceStop(_source);
 }
 
 void OpenALVoice::Pause()
 {
     if (State() == AL_PLAYING)
-        alSourcePause(_source);
+        _output.al().SourcePause(_source);
 }
 
 void OpenALVoice::Resume()
 {
     if (State() == AL_PAUSED)
-        alSourcePlay(_source);
+        _output.al().SourcePlay(_source);
 }
 
 bool OpenALVoice::IsPlaying() const
@@ -75,7 +75,7 @@ void OpenALVoice::Volume(float volume)
     if (!_source)
         return;
     _output.MakeCurrent();
-    alSourcef(_source, AL_GAIN, volume);
+    _output.al().Sourcef(_source, AL_GAIN, volume);
 }
 
 void OpenALVoice::Pitch(float pitch)
@@ -83,7 +83,7 @@ void OpenALVoice::Pitch(float pitch)
     if (!_source)
         return;
     _output.MakeCurrent();
-    alSourcef(_source, AL_PITCH, pitch);
+    _output.al().Sourcef(_source, AL_PITCH, pitch);
 }
 
 ALint OpenALVoice::State() const
@@ -92,6 +92,6 @@ ALint OpenALVoice::State() const
         return AL_STOPPED;
     _output.MakeCurrent();
     ALint state = AL_STOPPED;
-    alGetSourcei(_source, AL_SOURCE_STATE, &state);
+    _output.al().GetSourcei(_source, AL_SOURCE_STATE, &state);
     return state;
 }

@@ -3,6 +3,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 TrailRenderer::TrailRenderer(GameObject& owner, Material material)
     : Renderer(owner, std::move(material))
@@ -48,6 +49,40 @@ void TrailRenderer::Advance(float deltaTime)
         _points.push_back({ here, _clock });
 }
 
+void TrailRenderer::MergeStraightRuns()
+{
+    // Far below a pixel at any zoom the game uses, and a hundredth of the trail's fade.
+    const float offLine = 0.002f * std::max(std::max(_startWidth, _endWidth), 0.01f);
+    const float offAge = 0.01f * _time;
+    // Whether every point after `from` up to `last` lies on the chord from `from` to `to`.
+    const auto onChord = [&](std::size_t from, std::size_t last, std::size_t to) {
+        const Vector2 span = _path[to].position - _path[from].position;
+        const float length2 = Vector2::Dot(span, span);
+        if (!(length2 > 0))
+            return false;
+        for (std::size_t m = from + 1; m <= last; ++m) {
+            const Vector2 rel = _path[m].position - _path[from].position;
+            const float along = Vector2::Dot(rel, span) / length2;
+            const float cross = rel.x * span.y - rel.y * span.x;
+            if (!(along > 0 && along < 1) || cross * cross > offLine * offLine * length2
+                || std::fabs(_path[m].age - Mathf::Lerp(_path[from].age, _path[to].age, along)) > offAge)
+                return false;
+        }
+        return true;
+    };
+    // Compacted in place: writes land at or before the anchor, reads come after it.
+    std::size_t kept = 0; // the last kept point's index in the compacted path
+    std::size_t anchor = 0; // the same point's index before compaction
+    for (std::size_t i = 1; i + 1 < _path.size(); ++i) {
+        if (onChord(anchor, i, i + 1))
+            continue;
+        _path[++kept] = _path[i];
+        anchor = i;
+    }
+    _path[++kept] = _path.back();
+    _path.resize(kept + 1);
+}
+
 void TrailRenderer::Draw(Canvas& canvas)
 {
     if (_time <= 0 || _points.empty())
@@ -65,6 +100,7 @@ void TrailRenderer::Draw(Canvas& canvas)
     }
     if (_path.size() < 2)
         return;
+    MergeStraightRuns();
     const Color tint = material().color();
     _strip.clear();
     const std::size_t n = _path.size();

@@ -44,6 +44,10 @@ protected:
 
 private:
     static constexpr std::size_t kReservedPoints = 48;
+    // Drops path points that lie on the straight line between their neighbours with an age in
+    // proportion: width and colour are linear in age, so the strip looks the same with far fewer
+    // triangles (a ball flies straight between bounces).
+    void MergeStraightRuns();
     struct Point {
         Vector2 position;
         double birth;

@@ -222,6 +222,27 @@ TEST_F(Renderers, TrailFollowsItsObjectAndFadesTowardsItsTail)
     EXPECT_EQ(At(80, 50), kWhitePx);
 }
 
+// Straight runs are drawn with fewer points; a bounce keeps its corner.
+TEST_F(Renderers, TrailKeepsTheCornerOfABounce)
+{
+    camera->backgroundColor(Color::White());
+    auto& trail = Add<TrailRenderer>({ -4, 0, 0 }, Material(kBlue));
+    trail.time(1);
+    trail.startWidth(1);
+    trail.endWidth(1);
+    const Vector3 path[] = { { -4, 0, 0 }, { -3, 0, 0 }, { -2, 0, 0 }, { -1, 0, 0 }, { 0, 0, 0 }, { 0, 1, 0 },
+        { 0, 2, 0 }, { 0, 3, 0 }, { 0, 4, 0 } };
+    for (const Vector3& at : path) {
+        trail.transform().position(at);
+        RenderSystem::Update(0.1f);
+    }
+    RenderFrame();
+    EXPECT_NE(At(50, 50), kWhitePx); // the corner
+    EXPECT_NE(At(30, 50), kWhitePx); // the first leg
+    EXPECT_NE(At(50, 70), kWhitePx); // the second leg
+    EXPECT_EQ(At(30, 70), kWhitePx); // no short cut across the bend
+}
+
 TEST_F(Renderers, TrailForgetsItsPathWhenReactivated)
 {
     auto& trail = Add<TrailRenderer>({ -4, 0, 0 }, Material(kBlue));

@@ -158,6 +158,15 @@ template <class Blend> void TranslucentTriangles::Rasterize(Point p0, Point p1, 
     const float slopeBottom = p2.y > p1.y ? (p2.x - p1.x) / (p2.y - p1.y) : 0;
     const int clipX0 = _clip.x;
     const int clipX1 = _clip.x + _clip.w;
+    if (!_direct) {
+        // The triangle's box is enough: the layer is clear outside what was drawn.
+        const float left = std::min({ p0.x, p1.x, p2.x });
+        const float right = std::max({ p0.x, p1.x, p2.x });
+        _dirtyX0 = std::min(_dirtyX0, std::max(clipX0, static_cast<int>(std::floor(left))));
+        _dirtyX1 = std::max(_dirtyX1, std::min(clipX1, static_cast<int>(std::ceil(right)) + 1));
+        _dirtyY0 = std::min(_dirtyY0, yStart);
+        _dirtyY1 = std::max(_dirtyY1, yEnd);
+    }
     for (int y = yStart; y < yEnd; ++y) {
         const float yc = static_cast<float>(y) + 0.5f;
         const float xLong = p0.x + (yc - p0.y) * slopeLong;
@@ -166,15 +175,18 @@ template <class Blend> void TranslucentTriangles::Rasterize(Point p0, Point p1, 
         const int xe = std::min(clipX1, CeilHalf(std::max(xLong, xShort)));
         if (xs >= xe)
             continue;
-        _dirtyX0 = std::min(_dirtyX0, xs);
-        _dirtyX1 = std::max(_dirtyX1, xe);
-        _dirtyY0 = std::min(_dirtyY0, y);
-        _dirtyY1 = std::max(_dirtyY1, y + 1);
         const float alpha = p0.alpha + gx * (static_cast<float>(xs) + 0.5f - p0.x) + gy * (yc - p0.y);
         int fixed = static_cast<int>(alpha * kFixed);
         std::uint32_t* row = _pixels + static_cast<std::ptrdiff_t>(y) * _pitch;
-        for (int x = xs; x < xe; ++x, fixed += stepX)
-            row[x] = blend(row[x], static_cast<std::uint32_t>(std::clamp(fixed >> 16, 0, 255)));
+        // Alpha is linear along the row: when both ends are in range, so is every pixel between.
+        const long long last = static_cast<long long>(fixed) + static_cast<long long>(stepX) * (xe - 1 - xs);
+        if (std::min<long long>(fixed, last) >= 0 && std::max<long long>(fixed, last) < (256ll << 16)) {
+            for (int x = xs; x < xe; ++x, fixed += stepX)
+                row[x] = blend(row[x], static_cast<std::uint32_t>(fixed >> 16));
+        } else {
+            for (int x = xs; x < xe; ++x, fixed += stepX)
+                row[x] = blend(row[x], static_cast<std::uint32_t>(std::clamp(fixed >> 16, 0, 255)));
+        }
     }
 }
 

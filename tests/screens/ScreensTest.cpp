@@ -3,7 +3,6 @@
 #include "flow/InGameController.h"
 #include "online/FN.h"
 #include "online/ShareSheetController.h"
-#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/PngFile.h"
 #include "platform/core/Screen.h"
@@ -26,6 +25,7 @@
 #include "shoot/Shooter.h"
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
+#include "support/LogCapture.h"
 #include "ui/ColorConfigs.h"
 #include "ui/Director_GameOver.h"
 #include "ui/Director_Title.h"
@@ -375,8 +375,7 @@ TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
         shared.push_back(content);
         done("Shared", "Test");
     });
-    std::vector<std::string> logged;
-    Log::SetSink([&](Log::Level, std::string_view line) { logged.emplace_back(line); });
+    LogCapture log;
     std::uint8_t shade = 10;
     Engine::Instance().hooks().captureScreen = [&](int& width, int& height, std::vector<std::uint8_t>& rgba) {
         width = 3;
@@ -393,7 +392,7 @@ TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
     EXPECT_EQ(shared[0].text, TextConfigs::Share_Text());
     EXPECT_EQ(shared[0].link, FN::_Market_URL());
     EXPECT_TRUE(shared[0].files.empty());
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "Share result: Shared / shareTarget: Test"), logged.end());
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Share result: Shared / shareTarget: Test"), log.lines.end());
 
     StartFromTitle(game, "_button_Play");
     LoseAndWaitForGameOverScreen(game);
@@ -417,7 +416,6 @@ TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
     }
     EXPECT_EQ(shared.size(), 3u);
     ShareSheet::SetPresenter({});
-    Log::SetSink({});
 }
 
 TEST(Screens, AModeButtonKeepsOnePulseAndIgnoresSetModeWhileHidden)

@@ -1,5 +1,5 @@
-#include "platform/core/Log.h"
 #include "platform/core/SharedLibrary.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
-struct Logged {
-    Logged()
-    {
-        Log::SetEcho(false);
-        Log::SetSink([this](Log::Level, std::string_view line) { lines.emplace_back(line); });
-    }
-    ~Logged() { Log::SetSink({}); }
-    std::vector<std::string> lines;
-};
-} // namespace
-
 TEST(SharedLibrary, OpensASystemLibraryAndFindsItsFunctions)
 {
-    Logged logged;
+    LogCapture logged;
     const auto libc = SharedLibrary::Open("libc.so.6", "Test");
     ASSERT_TRUE(libc);
     std::size_t (*length)(const char*) = nullptr;
@@ -32,7 +20,7 @@ TEST(SharedLibrary, OpensASystemLibraryAndFindsItsFunctions)
 
 TEST(SharedLibrary, AMissingLibraryOrSymbolIsOneLogLineAndNoCrash)
 {
-    Logged logged;
+    LogCapture logged;
     EXPECT_FALSE(SharedLibrary::Open("libnot-installed-anywhere.so.9", "Test"));
     ASSERT_EQ(logged.lines.size(), 1u);
     EXPECT_NE(logged.lines[0].find("Test / cannot load libnot-installed-anywhere.so.9"), std::string::npos);

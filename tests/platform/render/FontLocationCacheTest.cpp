@@ -1,5 +1,5 @@
-#include "platform/core/Log.h"
 #include "platform/render/FontLocationCache.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 class FontLocationCacheTest : public ::testing::Test {
@@ -17,17 +16,8 @@ protected:
     {
         std::filesystem::create_directories(dir);
         WriteFile(font, "glyphs");
-        Log::SetEcho(false);
-        Log::SetSink([this](Log::Level level, std::string_view line) {
-            if (level != Log::Level::Info)
-                logged.emplace_back(line);
-        });
     }
-    ~FontLocationCacheTest() override
-    {
-        Log::SetSink({});
-        std::filesystem::remove_all(dir);
-    }
+    ~FontLocationCacheTest() override { std::filesystem::remove_all(dir); }
 
     static void WriteFile(const std::filesystem::path& path, const std::string& text)
     {
@@ -39,7 +29,7 @@ protected:
     std::filesystem::path dir;
     std::filesystem::path file = dir / "fonts";
     std::filesystem::path font = dir / "Face.ttf";
-    std::vector<std::string> logged;
+    LogCapture log { true };
 };
 } // namespace
 
@@ -54,7 +44,7 @@ TEST_F(FontLocationCacheTest, AnExactFindIsRememberedByTheNextRun)
     EXPECT_TRUE(remembered->exact);
     EXPECT_TRUE(remembered->coversKorean);
     EXPECT_FALSE(FontLocationCache(file).Find("Face"));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(FontLocationCacheTest, FallbacksAreNotKeptAndAChangedOrRemovedFileIsAskedAgain)
@@ -80,5 +70,5 @@ TEST_F(FontLocationCacheTest, DamagedLinesAreSkippedWithOneLogLine)
     WriteFile(file, "garbage\n" + kept + "\nFace2\t/x\tF\tR\t1\tnot-a-size\t3\n\x01\x02\n");
     EXPECT_TRUE(FontLocationCache(file).Find("Face"));
     EXPECT_FALSE(FontLocationCache(file).Find("Face2"));
-    EXPECT_EQ(logged.size(), 2u); // one per read of the damaged file
+    EXPECT_EQ(log.lines.size(), 2u); // one per read of the damaged file
 }

@@ -1,6 +1,6 @@
 #include "platform/render/Font.h"
-#include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,6 @@ bool Installed(const char* name)
     return location && location->exact;
 }
 
-struct LogCapture {
-    LogCapture()
-    {
-        Log::SetEcho(false);
-        Log::SetSink([this](Log::Level level, std::string_view line) {
-            if (level != Log::Level::Info)
-                lines.emplace_back(line);
-        });
-    }
-    ~LogCapture() { Log::SetSink({}); }
-    std::vector<std::string> lines;
-};
 } // namespace
 
 TEST(Fonts, RolesFindTheirFamiliesAndKoreanCoversHangul)
@@ -51,7 +39,7 @@ TEST(Fonts, RolesFindTheirFamiliesAndKoreanCoversHangul)
 
 TEST(Fonts, MissingFamilyFallsBackWithOneLogLine)
 {
-    LogCapture log;
+    LogCapture log(true);
     const Font first = Font::Find("NoSuchFamilyAnywhere");
     const Font again = Font::Find("NoSuchFamilyAnywhere");
     EXPECT_FALSE(first.exact());

@@ -1,4 +1,5 @@
 #include "platform/storage/AtomicFile.h"
+#include "support/LogCapture.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempFolder.h"
 
@@ -19,20 +20,6 @@ std::string ReadText(const std::filesystem::path& path)
     const auto bytes = AtomicFile::Read(path, 64 * 1024 * 1024);
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string("<none>");
 }
-
-struct LogCapture {
-    LogCapture()
-    {
-        Log::SetEcho(false);
-        Log::SetSink([this](Log::Level, std::string_view line) { _lines.emplace_back(line); });
-    }
-    ~LogCapture()
-    {
-        Log::SetSink(nullptr);
-        Log::SetEcho(true);
-    }
-    std::vector<std::string> _lines;
-};
 
 } // namespace
 
@@ -59,7 +46,7 @@ TEST(AtomicFile, FailedWriteKeepsOldFileAndLogsOnce)
     LogCapture log;
     EXPECT_FALSE(AtomicFile::Write(path, std::string_view("new")));
     EXPECT_EQ(ReadText(path), "old");
-    EXPECT_EQ(log._lines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
 
     // A target that cannot be replaced: the temporary is removed again.
     std::filesystem::remove(AtomicFile::TemporaryPath(path));
@@ -76,7 +63,7 @@ TEST(AtomicFile, WriteIntoMissingFolderFails)
     TempFolder folder;
     LogCapture log;
     EXPECT_FALSE(AtomicFile::Write(folder.Path() / "missing" / "d1", std::string_view("x")));
-    EXPECT_EQ(log._lines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST(AtomicFile, TemporaryLinkIsNotFollowed)

@@ -84,12 +84,17 @@ private:
     Decay _decay;
 };
 
-// A steady sine turned by a rotation each sample instead of a sin call.
 // A sine whose pitch may change every sample: turned by the step angle's Taylor series (the
 // steps are a small fraction of a turn) and kept on the unit circle, so no sin call is made.
 class Sweep {
 public:
-    explicit Sweep(int sampleRate) : _radiansPerHertz(2.0 * std::numbers::pi / sampleRate) {}
+    // `startAngle` in radians: where the sine stands at the first sample.
+    explicit Sweep(int sampleRate, double startAngle = 0.0)
+        : _radiansPerHertz(2.0 * std::numbers::pi / sampleRate)
+        , _cos(std::cos(startAngle))
+        , _sin(std::sin(startAngle))
+    {
+    }
     float sin() const { return static_cast<float>(_sin); }
     float cos() const { return static_cast<float>(_cos); }
     void Turn(float frequency)
@@ -107,33 +112,8 @@ public:
 
 private:
     double _radiansPerHertz;
-    double _cos = 1.0;
-    double _sin = 0.0;
-};
-
-class Phasor {
-public:
-    Phasor(float frequency, int sampleRate, float start = 0.0f)
-        : _cos(std::cos(2.0 * std::numbers::pi * frequency * start))
-        , _sin(std::sin(2.0 * std::numbers::pi * frequency * start))
-        , _stepCos(std::cos(2.0 * std::numbers::pi * frequency / sampleRate))
-        , _stepSin(std::sin(2.0 * std::numbers::pi * frequency / sampleRate))
-    {
-    }
-    float sin() const { return static_cast<float>(_sin); }
-    float cos() const { return static_cast<float>(_cos); }
-    void Advance()
-    {
-        const double c = _cos * _stepCos - _sin * _stepSin;
-        _sin = _sin * _stepCos + _cos * _stepSin;
-        _cos = c;
-    }
-
-private:
     double _cos;
     double _sin;
-    double _stepCos;
-    double _stepSin;
 };
 
 } // namespace
@@ -149,14 +129,14 @@ std::shared_ptr<AudioClip> ClipSynth::Success(int sampleRate)
     for (const Partial& p : kPartials) {
         const auto first = static_cast<std::size_t>(std::ceil(p.onset * sampleRate));
         const float start = static_cast<float>(first) / sampleRate - p.onset;
-        Phasor tone(p.frequency, sampleRate, start);
+        Sweep tone(sampleRate, 2.0 * std::numbers::pi * p.frequency * start);
         Struck body(0.006f, 0.16f, sampleRate, start);
         Struck shimmer(0.004f, 0.06f, sampleRate, start);
         for (std::size_t i = first; i < samples.size(); ++i) {
             // sin(2a) = 2 sin(a) cos(a): the octave shimmer rides on the same rotation.
             const float octave = 2.0f * tone.sin() * tone.cos();
             samples[i] += p.gain * (tone.sin() * body.Next() + 0.15f * octave * shimmer.Next());
-            tone.Advance();
+            tone.Turn(p.frequency);
         }
     }
     return Finish(kSuccessName, sampleRate, std::move(samples), 0.002f, 0.03f, 0.5f);
@@ -208,11 +188,11 @@ std::shared_ptr<AudioClip> ClipSynth::GameOver(int sampleRate)
     Sweep tone(sampleRate);
     // An octave down each second, with a slow vibrato so the long tone stays alive.
     Decay fall(1.0f / std::numbers::ln2_v<float>, sampleRate);
-    Phasor vibrato(5.0f, sampleRate);
+    Sweep vibrato(sampleRate);
     Struck level(0.015f, 0.9f, sampleRate);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const float frequency = 440.0f * fall.Next() * (1.0f + 0.004f * vibrato.sin());
-        vibrato.Advance();
+        vibrato.Turn(5.0f);
         tone.Turn(frequency);
         // The second and third harmonics from the same turn.
         const float s1 = tone.sin();

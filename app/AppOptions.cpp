@@ -12,12 +12,11 @@ bool ParseSize(std::string_view text, int& width, int& height)
         return false;
     const auto w = std::from_chars(text.data(), text.data() + x, width);
     const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
-    return w.ec == std::errc() && h.ec == std::errc() && w.ptr == text.data() + x
-        && h.ptr == text.data() + text.size() && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+    return w.ec == std::errc() && h.ec == std::errc() && w.ptr == text.data() + x && h.ptr == text.data() + text.size()
+        && width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
-template <class T>
-bool ParseNumber(std::string_view text, T& value)
+template <class T> bool ParseNumber(std::string_view text, T& value)
 {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     return r.ec == std::errc() && r.ptr == text.data() + text.size();

@@ -8,11 +8,11 @@
 // `--headless`.
 struct AppOptions {
     bool headless = false;
-    std::string script;            // file, or "-" for standard input; empty: no script
+    std::string script; // file, or "-" for standard input; empty: no script
     std::optional<std::string> dataDir;
-    int screenWidth = 0;           // 0: the default of the mode (540x960 window, 1080x1920 headless)
+    int screenWidth = 0; // 0: the default of the mode (540x960 window, 1080x1920 headless)
     int screenHeight = 0;
-    std::string language;          // empty: from the environment
+    std::string language; // empty: from the environment
     std::string platform = "linux";
     std::uint64_t seed = 1;
     bool network = false;

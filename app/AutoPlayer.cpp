@@ -49,7 +49,8 @@ constexpr float kMinStep = 0.001f;
 bool NamedLike(const std::string& name, const char* part)
 {
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find(part) != std::string::npos;
 }
 
@@ -69,7 +70,9 @@ bool Fading() { return Main::_main && Main::_main->_sceneChanger && Main::_main-
 } // namespace
 
 AutoPlayer::AutoPlayer(GameSession& session, Options options)
-    : _session(session), _options(options), _random(options.seed ^ 0x9e3779b97f4a7c15ull)
+    : _session(session)
+    , _options(options)
+    , _random(options.seed ^ 0x9e3779b97f4a7c15ull)
 {
 }
 
@@ -227,10 +230,10 @@ bool AutoPlayer::HandlePopup()
     }
     if (name == "HowToPlay") {
         // Any tap turns the page; the last one closes the guide.
-        Tap({static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2});
+        Tap({ static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2 });
         return true;
     }
-    const char* preferred[] = {"_button_Resume", "_button_No", "_button_Close", "btn_Close"};
+    const char* preferred[] = { "_button_Resume", "_button_No", "_button_Close", "btn_Close" };
     for (const char* wanted : preferred)
         if (press([wanted](const std::string& b) { return b == wanted; }))
             return true;
@@ -243,10 +246,10 @@ bool AutoPlayer::HandlePopup()
 
 float AutoPlayer::PathScore(Vector2 launch, float angle)
 {
-    const std::uint32_t mask = LayerMask::GetMask({"Brick", "Stage"});
+    const std::uint32_t mask = LayerMask::GetMask({ "Brick", "Stage" });
     const float a = angle * Mathf::Deg2Rad;
     Vector2 p = launch;
-    Vector2 d{std::cos(a), std::sin(a)};
+    Vector2 d { std::cos(a), std::sin(a) };
     float left = kPathLength;
     float score = 0;
     for (int bounce = 0; bounce < kPathBounces && left > 0; ++bounce) {
@@ -285,8 +288,8 @@ void AutoPlayer::Aim()
     if (!from)
         return;
     // A little spread keeps the volleys of a stuck field from repeating one path for ever.
-    const float angle = std::clamp(BestAngle(InGameController::_instance->_shooter->_turnStartPosition.xy())
-                                       + _random.Range(-kJitter, kJitter),
+    const float angle = std::clamp(
+        BestAngle(InGameController::_instance->_shooter->_turnStartPosition.xy()) + _random.Range(-kJitter, kJitter),
         kMinAngle, kMaxAngle);
     const auto [mid, to] = GameView::DragScreenPositions(angle, kDragDistance);
     _dragFrom = *from;

@@ -58,7 +58,8 @@ void BringUpPlatform(const AppOptions& options)
 
 } // namespace
 
-GameSession::GameSession(const AppOptions& options) : _options(options)
+GameSession::GameSession(const AppOptions& options)
+    : _options(options)
 {
     BringUpPlatform(options);
     if (options.headless) {
@@ -82,7 +83,8 @@ GameSession::GameSession(const AppOptions& options) : _options(options)
     hooks.beginFrame = [this] {
         if (auto* window = dynamic_cast<SdlWindowBackend*>(_backend.get())) {
             window->PollEvents([window](const SDL_Event& e) {
-                SdlInputPump::Handle(e, window->windowWidth(), window->windowHeight(), window->width(), window->height());
+                SdlInputPump::Handle(
+                    e, window->windowWidth(), window->windowHeight(), window->width(), window->height());
             });
             Screen::Set(window->width(), window->height());
         }
@@ -178,18 +180,30 @@ int GameSession::RunWindow()
 void GameSession::QueueTouch(Phase phase, float x, float y, int finger)
 {
     switch (phase) {
-    case Phase::Down: Input::QueueTouchDown(finger, {x, y}); break;
-    case Phase::Move: Input::QueueTouchMove(finger, {x, y}); break;
-    case Phase::Up: Input::QueueTouchUp(finger, {x, y}); break;
+    case Phase::Down:
+        Input::QueueTouchDown(finger, { x, y });
+        break;
+    case Phase::Move:
+        Input::QueueTouchMove(finger, { x, y });
+        break;
+    case Phase::Up:
+        Input::QueueTouchUp(finger, { x, y });
+        break;
     }
 }
 
 void GameSession::QueueMouse(Phase phase, float x, float y)
 {
     switch (phase) {
-    case Phase::Down: Input::QueueMouseDown(0, {x, y}); break;
-    case Phase::Move: Input::QueueMouseMove({x, y}); break;
-    case Phase::Up: Input::QueueMouseUp(0, {x, y}); break;
+    case Phase::Down:
+        Input::QueueMouseDown(0, { x, y });
+        break;
+    case Phase::Move:
+        Input::QueueMouseMove({ x, y });
+        break;
+    case Phase::Up:
+        Input::QueueMouseUp(0, { x, y });
+        break;
     }
 }
 

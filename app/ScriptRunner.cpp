@@ -34,7 +34,9 @@ bool ToLong(const std::string& text, long& value)
 } // namespace
 
 ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err)
-    : _session(session), _out(out), _err(err)
+    : _session(session)
+    , _out(out)
+    , _err(err)
 {
 }
 

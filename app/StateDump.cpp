@@ -5,6 +5,7 @@
 #include "field/BrickGenerator.h"
 #include "flow/GameState.h"
 #include "flow/InGameController.h"
+#include "flow/Main.h"
 #include "platform/core/Time.h"
 #include "platform/storage/PreferenceStore.h"
 #include "scene/GameView.h"
@@ -13,7 +14,6 @@
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
 #include "ui/SceneChanger.h"
-#include "flow/Main.h"
 
 #include <cmath>
 
@@ -40,16 +40,17 @@ nlohmann::ordered_json StateDump::Build()
 
     Shooter* shooter = game ? game->_shooter : nullptr;
     j["ballCount"] = shooter ? shooter->OriginBallCount() : 0;
-    j["launch"] = shooter ? nlohmann::ordered_json::array({Rounded(shooter->_turnStartPosition.x), Rounded(shooter->_turnStartPosition.y)})
+    j["launch"] = shooter ? nlohmann::ordered_json::array(
+                      { Rounded(shooter->_turnStartPosition.x), Rounded(shooter->_turnStartPosition.y) })
                           : nlohmann::ordered_json::array();
 
     auto bricks = nlohmann::ordered_json::array();
     auto pickups = nlohmann::ordered_json::array();
     if (BrickGenerator* generator = BrickGenerator::_instance) {
         for (const Brick* brick : generator->_brick_List)
-            bricks.push_back({brick->_locationX(), brick->_locationY(), brick->_HP()});
+            bricks.push_back({ brick->_locationX(), brick->_locationY(), brick->_HP() });
         for (const BallPickUp* pickUp : generator->_pickUp_List)
-            pickups.push_back({pickUp->_locationX(), pickUp->_locationY()});
+            pickups.push_back({ pickUp->_locationX(), pickUp->_locationY() });
     }
     j["bricks"] = std::move(bricks);
     j["pickups"] = std::move(pickups);

@@ -15,8 +15,9 @@ void* Allocate(std::size_t size, std::size_t alignment)
         ++tCount;
     if (size == 0)
         size = 1;
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                                                     : std::malloc(size);
+    void* p = alignment > alignof(std::max_align_t)
+        ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+        : std::malloc(size);
     return p;
 }
 

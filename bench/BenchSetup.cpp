@@ -3,8 +3,8 @@
 #include "online/FN.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/PreferenceStore.h"
-#include "store/PlayerPrefs_Config.h"
 #include "shoot/ShootRules.h"
+#include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ Vector2 BenchSetup::TrappedPosition(int i)
     // Spread evenly over the open row (18 x 2 units, less a ball radius at every side).
     const float u = std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
     const float v = std::fmod(static_cast<float>(i) * 0.381966f + 0.5f, 1.0f);
-    return {-8.5f + 17.0f * u, 16.45f + 1.1f * v};
+    return { -8.5f + 17.0f * u, 16.45f + 1.1f * v };
 }
 
 Vector2 BenchSetup::TrappedVelocity(int i)
@@ -109,7 +109,7 @@ Vector2 BenchSetup::TrappedVelocity(int i)
     const float degrees = 12.0f + static_cast<float>((i * 37) % 16);
     const float a = degrees * Mathf::Deg2Rad;
     const float speed = ShootRules::kSpeedPerFrame * ShootRules::kTicksPerSecond;
-    return {std::cos(a) * speed * (i % 2 ? 1.0f : -1.0f), std::sin(a) * speed * (i % 4 < 2 ? 1.0f : -1.0f)};
+    return { std::cos(a) * speed * (i % 2 ? 1.0f : -1.0f), std::sin(a) * speed * (i % 4 < 2 ? 1.0f : -1.0f) };
 }
 
 void BenchSetup::PrepareDataDir(const std::filesystem::path& dir, const DataDir& data)

@@ -29,15 +29,16 @@ void AddBox(b2World& world, b2Vec2 centre, b2Vec2 half)
 
 } // namespace
 
-Box2DVolley::Box2DVolley(const GameStatus& field, const std::vector<Launch>& balls) : _world(b2Vec2(0, 0))
+Box2DVolley::Box2DVolley(const GameStatus& field, const std::vector<Launch>& balls)
+    : _world(b2Vec2(0, 0))
 {
     // The stage's walls: squares twice the field wide, their inner faces on the field's edges.
-    AddBox(_world, {-27, 9}, {18, 18});
-    AddBox(_world, {27, 9}, {18, 18});
-    AddBox(_world, {0, 36}, {18, 18});
+    AddBox(_world, { -27, 9 }, { 18, 18 });
+    AddBox(_world, { 27, 9 }, { 18, 18 });
+    AddBox(_world, { 0, 36 }, { 18, 18 });
     for (const auto& brick : *field._brickData_List) {
         const Vector3 c = BrickGenerator::CellPosition(brick->_locationX, brick->_locationY);
-        AddBox(_world, {c.x, c.y}, {2.9f / 2, 1.9f / 2});
+        AddBox(_world, { c.x, c.y }, { 2.9f / 2, 1.9f / 2 });
     }
 
     b2CircleShape circle;
@@ -52,8 +53,8 @@ Box2DVolley::Box2DVolley(const GameStatus& field, const std::vector<Launch>& bal
     for (const Launch& launch : balls) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.position = {launch.position.x, launch.position.y};
-        def.linearVelocity = {launch.velocity.x, launch.velocity.y};
+        def.position = { launch.position.x, launch.position.y };
+        def.linearVelocity = { launch.velocity.x, launch.velocity.y };
         def.gravityScale = 0;
         def.fixedRotation = true;
         b2Body* body = _world.CreateBody(&def);
@@ -71,11 +72,11 @@ void Box2DVolley::Step()
             continue;
         b2Body* ball = _balls[i];
         const b2Vec2 v = ball->GetLinearVelocity();
-        const float a = ShootRules::FlightAngle(ShootRules::Angle360({v.x, v.y})) * Mathf::Deg2Rad;
-        const Vector2 d{std::cos(a), std::sin(a)};
+        const float a = ShootRules::FlightAngle(ShootRules::Angle360({ v.x, v.y })) * Mathf::Deg2Rad;
+        const Vector2 d { std::cos(a), std::sin(a) };
         if (ball->GetPosition().y + d.y * ShootRules::kSpeedPerFrame > ShootRules::kBottomLine) {
             const float speed = ShootRules::kSpeedPerFrame * ShootRules::kTicksPerSecond;
-            ball->SetLinearVelocity({d.x * speed, d.y * speed});
+            ball->SetLinearVelocity({ d.x * speed, d.y * speed });
         } else {
             ball->SetEnabled(false);
             _flyingFlags[i] = 0;

@@ -67,8 +67,8 @@ struct BuildOnlyCanvas {
 
 nlohmann::ordered_json Stats(const std::vector<double>& v)
 {
-    return {{"median", BenchSetup::Median(v)}, {"p99", BenchSetup::Percentile(v, 0.99)},
-        {"max", v.empty() ? 0.0 : BenchSetup::Percentile(v, 1.0)}, {"samples", v.size()}};
+    return { { "median", BenchSetup::Median(v) }, { "p99", BenchSetup::Percentile(v, 0.99) },
+        { "max", v.empty() ? 0.0 : BenchSetup::Percentile(v, 1.0) }, { "samples", v.size() } };
 }
 
 } // namespace
@@ -113,17 +113,22 @@ int main(int argc, char** argv)
             std::cerr << "bench_frame: the saved volley never started\n";
             return 1;
         }
-        struct Sample { double ms; int flying; bool full; };
+        struct Sample {
+            double ms;
+            int flying;
+            bool full;
+        };
         std::vector<Sample> samples;
         for (int f = 0; f < maxFrames && volley.VolleyRunning(); ++f) {
             drawFully = f % 2 == 1;
             const double cpuStart = ThreadCpuMs();
             const auto wallStart = std::chrono::steady_clock::now();
             volley.session().RunFrame();
-            const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+            const double wall
+                = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
             const double ms = drawFully ? wall : ThreadCpuMs() - cpuStart;
             const int flying = volley.Flying();
-            samples.push_back({ms, flying, drawFully});
+            samples.push_back({ ms, flying, drawFully });
             maxFlying = std::max(maxFlying, flying);
             if (BrickGenerator::_instance && !BrickGenerator::_instance->_breakEffect_List.empty()) {
                 ++framesWithPieces;

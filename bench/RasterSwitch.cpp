@@ -8,11 +8,7 @@ namespace {
 
 bool gEnabled = true;
 
-template <class F>
-F Real(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+template <class F> F Real(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
 
 } // namespace
 

@@ -5,8 +5,8 @@
 
 #include "online/FN.h"
 #include "platform/core/Log.h"
-#include "platform/storage/AppFolders.h"
 #include "platform/nrbf/NrbfWriter.h"
+#include "platform/storage/AppFolders.h"
 #include "store/GameStatus.h"
 #include "store/SaveData_GameStatus.h"
 #include "store/UserData.h"
@@ -67,7 +67,8 @@ bool RawSave(const std::string& bytes, const std::filesystem::path& temporary, c
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    const bool written
+        = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     ::close(fd);
     return written && ::rename(temporary.c_str(), target.c_str()) == 0;
 }

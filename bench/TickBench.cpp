@@ -11,8 +11,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
 #include "shoot/Ball.h"
-#include "shoot/Shooter.h"
 #include "shoot/ShootRules.h"
+#include "shoot/Shooter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,8 +33,8 @@ nlohmann::ordered_json Stats(const std::vector<double>& v)
     double sum = 0;
     for (double x : v)
         sum += x;
-    return {{"median", BenchSetup::Median(v)}, {"p99", BenchSetup::Percentile(v, 0.99)},
-        {"mean", v.empty() ? 0.0 : sum / static_cast<double>(v.size())}, {"samples", v.size()}};
+    return { { "median", BenchSetup::Median(v) }, { "p99", BenchSetup::Percentile(v, 0.99) },
+        { "mean", v.empty() ? 0.0 : sum / static_cast<double>(v.size()) }, { "samples", v.size() } };
 }
 
 struct Samples {
@@ -95,7 +95,7 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
     std::vector<Box2DVolley::Launch> launches;
     for (std::size_t i = 0; i < volley.balls().size(); ++i) {
         const Vector3 p = volley.balls()[i]->_transform->position();
-        launches.push_back({p.xy(), BenchSetup::TrappedVelocity(static_cast<int>(i))});
+        launches.push_back({ p.xy(), BenchSetup::TrappedVelocity(static_cast<int>(i)) });
     }
     Box2DVolley reference(volley.field(), launches);
 
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     j["box2d_tick_us"] = Stats(samples.box2d);
     const double heavyAllocations
         = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
-    j["allocs_per_tick"] = std::max({heavyAllocations, natural.first, natural.later});
+    j["allocs_per_tick"] = std::max({ heavyAllocations, natural.first, natural.later });
     j["allocs_per_tick_heavy"] = heavyAllocations;
     j["allocs_per_tick_first_volley"] = natural.first;
     j["allocs_per_tick_next_volley"] = natural.later;

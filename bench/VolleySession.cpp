@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-VolleySession::VolleySession(const Options& options) : _trapped(options.trapped)
+VolleySession::VolleySession(const Options& options)
+    : _trapped(options.trapped)
 {
     Log::SetEcho(false);
     _dir = BenchSetup::TempDir("tumbleshot-volley");
@@ -45,7 +46,7 @@ VolleySession::VolleySession(const Options& options) : _trapped(options.trapped)
         Ball* ball = _fired[i];
         ball->_frameDelay = 0;
         const Vector2 p = BenchSetup::TrappedPosition(static_cast<int>(i));
-        ball->_transform->position({p.x, p.y, 0});
+        ball->_transform->position({ p.x, p.y, 0 });
     }
 }
 

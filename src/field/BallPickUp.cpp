@@ -9,7 +9,10 @@
 #include "store/GameStatus.h"
 #include "ui/MaterialHolder.h"
 
-BallPickUp::BallPickUp(GameObject& owner) : Component(owner) {}
+BallPickUp::BallPickUp(GameObject& owner)
+    : Component(owner)
+{
+}
 
 int BallPickUp::_locationX() const { return _data ? _data->_locationX : 0; }
 void BallPickUp::_locationX(int value)
@@ -31,21 +34,21 @@ void BallPickUp::Initialize(int locationX, int locationY, ExpiredCallback expire
     _data->_locationX = locationX;
     _data->_locationY = locationY;
 
-    _transform->localScale({1, 1, 1});
+    _transform->localScale({ 1, 1, 1 });
     _transform->localRotationZ(0);
-    _transform->localPosition({0, 0, 0});
+    _transform->localPosition({ 0, 0, 0 });
 
     const float r = InGameController::_BallRadius();
     _collider->enabled(false);
     _collider->isTrigger(true);
     _collider->radius(2 * r);
 
-    const Vector3 shadowPosition = Vector3{0, 0, 0.1f} + InGameController::_PositionModifier_Shadow();
-    _transform_Model->localScale({2 * r, 2 * r, 2 * r});
-    _transform_Outer->localScale({4 * r, 4 * r, 4 * r});
-    _transform_Shadow->localScale({2 * r, 2 * r, 2 * r});
+    const Vector3 shadowPosition = Vector3 { 0, 0, 0.1f } + InGameController::_PositionModifier_Shadow();
+    _transform_Model->localScale({ 2 * r, 2 * r, 2 * r });
+    _transform_Outer->localScale({ 4 * r, 4 * r, 4 * r });
+    _transform_Shadow->localScale({ 2 * r, 2 * r, 2 * r });
     _transform_Shadow->localPosition(shadowPosition);
-    _transform_Shadow_Outer->localScale({4 * r, 4 * r, 4 * r});
+    _transform_Shadow_Outer->localScale({ 4 * r, 4 * r, 4 * r });
     _transform_Shadow_Outer->localPosition(shadowPosition);
 
     _renderer_Model->material(MaterialHolder::_Material_BallPickUp);

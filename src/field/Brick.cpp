@@ -47,7 +47,10 @@ void AssignOwnMaterial(Renderer& renderer, Material& own, const Material& source
 }
 } // namespace
 
-Brick::Brick(GameObject& owner) : Component(owner) {}
+Brick::Brick(GameObject& owner)
+    : Component(owner)
+{
+}
 
 Color Brick::ModelColorFor(int hp, int turn)
 {
@@ -57,15 +60,15 @@ Color Brick::ModelColorFor(int hp, int turn)
 Brick::HitResult Brick::ResolveHit(int hp, int power)
 {
     if (hp <= 0)
-        return {hp, false, false, power};
+        return { hp, false, false, power };
     power = std::max(power, 0);
     // hp >= 1 and power >= 0, so the difference stays inside the int range.
     const int after = hp - power;
     if (after > 0)
-        return {after, false, true, power};
+        return { after, false, true, power };
     if (after == 0)
-        return {0, true, true, power};
-    return {after, true, false, -after};
+        return { 0, true, true, power };
+    return { after, true, false, -after };
 }
 
 int Brick::_HP() const { return _data ? _data->_hp : 0; }
@@ -96,20 +99,20 @@ void Brick::Initialize(int locationX, int locationY, int hp, DestroyedCallback d
     _data->_locationY = locationY;
     _data->_hp = hp;
 
-    _transform->localScale({1, 1, 1});
+    _transform->localScale({ 1, 1, 1 });
     _transform->localRotationZ(0);
-    _transform->localPosition({0, 0, 0});
+    _transform->localPosition({ 0, 0, 0 });
 
     _collider->enabled(false);
     _renderer_Model->enabled(true);
     _renderer_Shadow->enabled(false);
     _textmesh->enabled(true);
 
-    _modelHolder->localScale({1, 1, 1});
-    _transform_Model->localScale({1, 1, 1});
+    _modelHolder->localScale({ 1, 1, 1 });
+    _transform_Model->localScale({ 1, 1, 1 });
     AssignOwnMaterial(*_renderer_Model, _modelMaterial, MaterialHolder::_Material_Brick);
-    _transform_Shadow->localScale({1, 1, 1});
-    _transform_Shadow->localPosition(Vector3{0, 0, 0.1f} + InGameController::_PositionModifier_Shadow());
+    _transform_Shadow->localScale({ 1, 1, 1 });
+    _transform_Shadow->localPosition(Vector3 { 0, 0, 0.1f } + InGameController::_PositionModifier_Shadow());
     AssignOwnMaterial(*_renderer_Shadow, _shadowMaterial, MaterialHolder::_Material_BrickShadow);
 
     _textmesh->font(FontHolder::GetFont());
@@ -122,7 +125,7 @@ void Brick::Initialize(int locationX, int locationY, int hp, DestroyedCallback d
 
 void Brick::SetScale(Vector3 scale)
 {
-    _collider->size({scale.x, scale.y});
+    _collider->size({ scale.x, scale.y });
     _transform_Model->localScale(scale);
     _transform_Shadow->localScale(scale);
 }
@@ -130,7 +133,7 @@ void Brick::SetScale(Vector3 scale)
 void Brick::SetNumberScale(float factor)
 {
     const float s = kNumberScale * factor;
-    _textmesh->transform().localScale({s, s, s});
+    _textmesh->transform().localScale({ s, s, s });
 }
 
 void Brick::ShowNumber()
@@ -192,8 +195,8 @@ void Brick::Direct_Hitted()
     const int before = hp < INT_MAX ? hp + 1 : hp;
     using C = ColorConfigs;
     const float pickHue = C::GetBrickHue(before, turn) + (C::GetBrickHue(hp, turn) - C::GetBrickHue(before, turn)) / 3;
-    const float pickChroma =
-        C::GetBrickChroma(before, turn) + (C::GetBrickChroma(hp, turn) - C::GetBrickChroma(before, turn)) / 3;
+    const float pickChroma
+        = C::GetBrickChroma(before, turn) + (C::GetBrickChroma(hp, turn) - C::GetBrickChroma(before, turn)) / 3;
 
     HitFlash& f = _thread_Director;
     f.modelStart = Color::Lerp(ModelColor(), ModelColorFor(before, turn), 0.5f);

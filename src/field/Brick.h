@@ -25,9 +25,9 @@ public:
 
     // What one hit does, before any effect is shown.
     struct HitResult {
-        int hp;             // durability after the hit
-        bool broken;        // the hit took it to 0 or below
-        bool bounce;        // true: the ball reflects; false: it keeps its previous velocity
+        int hp; // durability after the hit
+        bool broken; // the hit took it to 0 or below
+        bool bounce; // true: the ball reflects; false: it keeps its previous velocity
         int remainingPower; // the ball's power after the hit
     };
     // A brick already at 0 or below changes nothing and lets the ball through unchanged.

@@ -7,17 +7,20 @@
 #include "store/UserData.h"
 #include "ui/MaterialHolder.h"
 
-BrickBreakEffect::BrickBreakEffect(GameObject& owner) : Component(owner) {}
+BrickBreakEffect::BrickBreakEffect(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void BrickBreakEffect::Initialize()
 {
-    _transform->localScale({1, 1, 1});
+    _transform->localScale({ 1, 1, 1 });
     _transform->localRotationZ(0);
     _rigidbody->gravityScale(0);
     _rigidbody->bodyType(RigidbodyType2D::Kinematic);
-    _rigidbody->velocity({0, 0});
+    _rigidbody->velocity({ 0, 0 });
     _rigidbody->angularVelocity(0);
-    _transform_Shadow->localPosition(Vector3{0, 0, 0.1f} + InGameController::_PositionModifier_Shadow());
+    _transform_Shadow->localPosition(Vector3 { 0, 0, 0.1f } + InGameController::_PositionModifier_Shadow());
     _renderer_Model->material(MaterialHolder::_Material_BreakEffect);
     _renderer_Shadow->material(MaterialHolder::_Material_BreakEffect_Shadow);
     _renderer_Shadow->enabled(!UserData::_OnDarkMode());
@@ -39,7 +42,7 @@ void BrickBreakEffect::AddForce(Vector2 force, Vector2 position)
 {
     _rigidbody->gravityScale(kFallingGravityScale);
     _rigidbody->bodyType(RigidbodyType2D::Dynamic);
-    _rigidbody->velocity({0, 0});
+    _rigidbody->velocity({ 0, 0 });
     _rigidbody->angularVelocity(0);
     _rigidbody->AddForceAtPosition(force, position);
 }

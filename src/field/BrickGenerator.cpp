@@ -19,11 +19,11 @@
 #include <cmath>
 
 BrickGenerator* BrickGenerator::_instance = nullptr;
-Random BrickGenerator::_random{1};
+Random BrickGenerator::_random { 1 };
 
 namespace {
-constexpr Vector3 kBrickScale{2.9f, 1.9f, 0.9f};
-constexpr Vector3 kBrickPopScale{3.0f, 2.0f, 1.0f};
+constexpr Vector3 kBrickScale { 2.9f, 1.9f, 0.9f };
+constexpr Vector3 kBrickPopScale { 3.0f, 2.0f, 1.0f };
 constexpr float kPopSeconds = 0.25f;
 constexpr float kPopSwitch = 0.2f;
 constexpr float kPickUpPopScale = 1.1f;
@@ -35,20 +35,20 @@ constexpr int kPickUpPieces = 24;
 
 float MaxRingScale() { return 4 * InGameController::_BallRadius(); }
 
-bool IsPowerMode()
-{
-    return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1;
-}
+bool IsPowerMode() { return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1; }
 
 // The direction from `from` to `to` turned by `turnDegrees`, times `strength`.
 Vector2 PushFrom(Vector3 from, Vector3 to, float turnDegrees, float strength)
 {
     const float angle = std::atan2(to.y - from.y, to.x - from.x) * Mathf::Rad2Deg + turnDegrees;
-    return Vector2{std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad)} * strength;
+    return Vector2 { std::cos(angle * Mathf::Deg2Rad), std::sin(angle * Mathf::Deg2Rad) } * strength;
 }
 } // namespace
 
-BrickGenerator::BrickGenerator(GameObject& owner) : Component(owner) {}
+BrickGenerator::BrickGenerator(GameObject& owner)
+    : Component(owner)
+{
+}
 
 BrickGenerator::~BrickGenerator()
 {
@@ -78,12 +78,12 @@ Vector3 BrickGenerator::CellPosition(int column, int row)
     const float w = InGameController::_BrickWidth();
     const float h = InGameController::_BrickHeight();
     const float half = InGameController::_CurrentStageWidth() / 2.0f;
-    return {-half + w / 2 + w * static_cast<float>(column), h / 2 + h * static_cast<float>(row), 0};
+    return { -half + w / 2 + w * static_cast<float>(column), h / 2 + h * static_cast<float>(row), 0 };
 }
 
 int BrickGenerator::CountFor(int turn, float r)
 {
-    float c[5] = {0, 0, 0, 0, 0};
+    float c[5] = { 0, 0, 0, 0, 0 };
     const auto ramp = [](int n, int from, int length) {
         return Mathf::Clamp01(static_cast<float>(n - from) / static_cast<float>(length));
     };
@@ -237,15 +237,15 @@ FrameTask BrickGenerator::Thread_SetNewTurn()
             brick->SetNumberScale(brickScale.y / kBrickScale.y);
         }
         for (BallPickUp* pickUp : newPickUps)
-            pickUp->_transform->localScale({pickUpScale, pickUpScale, pickUpScale});
-        co_await NextStep{};
+            pickUp->_transform->localScale({ pickUpScale, pickUpScale, pickUpScale });
+        co_await NextStep {};
     }
     for (Brick* brick : newBricks) {
         brick->SetScale(kBrickScale);
         brick->SetNumberScale(1);
     }
     for (BallPickUp* pickUp : newPickUps)
-        pickUp->_transform->localScale({1, 1, 1});
+        pickUp->_transform->localScale({ 1, 1, 1 });
 
     // The whole field moves down one row; nothing may touch it meanwhile.
     struct Move {
@@ -258,9 +258,9 @@ FrameTask BrickGenerator::Thread_SetNewTurn()
     std::vector<Move> pickUpMoves;
     bool isGameOverMove = false;
     if (!bricks.empty() || !pickUps.empty()) {
-        const Vector3 oneRow{0, InGameController::_BrickHeight(), 0};
+        const Vector3 oneRow { 0, InGameController::_BrickHeight(), 0 };
         const auto moveFrom = [&](Vector3 start) {
-            return Move{start, start - oneRow, start - oneRow * 1.5f, {}, {}};
+            return Move { start, start - oneRow, start - oneRow * 1.5f, {}, {} };
         };
         for (Brick* brick : bricks) {
             brick->_collider->enabled(false);
@@ -290,8 +290,9 @@ FrameTask BrickGenerator::Thread_SetNewTurn()
                     bricks[i]->SetModelColor(Color::Lerp(brickMoves[i].startColor, brickMoves[i].endColor, shade));
                 }
                 for (std::size_t i = 0; i < pickUps.size(); ++i)
-                    pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].end, along));
-                co_await NextStep{};
+                    pickUps[i]->_transform->localPosition(
+                        Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].end, along));
+                co_await NextStep {};
             }
             _IsGameOver = true;
         } else {
@@ -304,15 +305,18 @@ FrameTask BrickGenerator::Thread_SetNewTurn()
                         bricks[i]->SetModelColor(Color::Lerp(m.startColor, m.endColor, t));
                     }
                     for (std::size_t i = 0; i < pickUps.size(); ++i)
-                        pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].overshoot, t));
+                        pickUps[i]->_transform->localPosition(
+                            Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].overshoot, t));
                 } else {
                     const float t = FieldEase::Accelerated((elapsed - kMoveSwitch) / (kMoveSeconds - kMoveSwitch));
                     for (std::size_t i = 0; i < bricks.size(); ++i)
-                        bricks[i]->_transform->localPosition(Vector3::Lerp(brickMoves[i].overshoot, brickMoves[i].end, t));
+                        bricks[i]->_transform->localPosition(
+                            Vector3::Lerp(brickMoves[i].overshoot, brickMoves[i].end, t));
                     for (std::size_t i = 0; i < pickUps.size(); ++i)
-                        pickUps[i]->_transform->localPosition(Vector3::Lerp(pickUpMoves[i].overshoot, pickUpMoves[i].end, t));
+                        pickUps[i]->_transform->localPosition(
+                            Vector3::Lerp(pickUpMoves[i].overshoot, pickUpMoves[i].end, t));
                 }
-                co_await NextStep{};
+                co_await NextStep {};
             }
         }
     }
@@ -382,8 +386,8 @@ void BrickGenerator::Callback_Destroyed(Brick& brick, Vector3 impactPosition)
     const auto listed = std::find(_brick_List.begin(), _brick_List.end(), &brick);
     if (listed == _brick_List.end())
         return;
-    _pendingEffects.push_back(PendingEffect{false, brick._transform->localPosition(), impactPosition,
-                                            brick._transform_Model->localScale(), brick.ModelColor(), brick.ShadowColor()});
+    _pendingEffects.push_back(PendingEffect { false, brick._transform->localPosition(), impactPosition,
+        brick._transform_Model->localScale(), brick.ModelColor(), brick.ShadowColor() });
     _brick_List.erase(listed);
     _brick_Expired_List.push_back(&brick);
 }
@@ -393,9 +397,8 @@ void BrickGenerator::CallBack_PickUp(BallPickUp& pickUp, Vector3 impactPosition)
     const auto listed = std::find(_pickUp_List.begin(), _pickUp_List.end(), &pickUp);
     if (listed == _pickUp_List.end())
         return;
-    _pendingEffects.push_back(PendingEffect{true, pickUp._transform->localPosition(), impactPosition,
-                                            pickUp._transform_Outer->localScale(), ColorConfigs::_Color_PickUp,
-                                            ColorConfigs::_Color_PickUp_Shadow});
+    _pendingEffects.push_back(PendingEffect { true, pickUp._transform->localPosition(), impactPosition,
+        pickUp._transform_Outer->localScale(), ColorConfigs::_Color_PickUp, ColorConfigs::_Color_PickUp_Shadow });
     _pickUp_List.erase(listed);
     ObjectPoolHolder::PutObject<BallPickUp>(pickUp.gameObject());
 }
@@ -415,7 +418,7 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
     const int rows = power ? 6 : 4;
     const float width = effect.modelScale.x;
     const float height = effect.modelScale.y;
-    const Vector3 pieceSize{width / static_cast<float>(columns), height / static_cast<float>(rows), 0};
+    const Vector3 pieceSize { width / static_cast<float>(columns), height / static_cast<float>(rows), 0 };
     Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
     Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
     const float forceScale = power ? 5.0f : 1.0f;
@@ -431,9 +434,9 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
             piece->Initialize();
             piece->SetScale(pieceSize);
             piece->SetMaterial(modelMat, shadowMat);
-            piece->_transform->localPosition(effect.position +
-                                             Vector3{-(width - pieceSize.x) / 2 + pieceSize.x * static_cast<float>(i),
-                                                     (height - pieceSize.y) / 2 - pieceSize.y * static_cast<float>(j), 0});
+            piece->_transform->localPosition(effect.position
+                + Vector3 { -(width - pieceSize.x) / 2 + pieceSize.x * static_cast<float>(i),
+                    (height - pieceSize.y) / 2 - pieceSize.y * static_cast<float>(j), 0 });
             piece->gameObject().SetActive(true);
             _breakEffect_List.push_back(piece);
             pieces.push_back(piece);
@@ -458,9 +461,10 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
             continue;
         const float angle = static_cast<float>(i) * (360.0f / kPickUpPieces) * Mathf::Deg2Rad;
         piece->Initialize();
-        piece->SetScale({edge, edge, edge});
+        piece->SetScale({ edge, edge, edge });
         piece->SetMaterial(modelMat, shadowMat);
-        piece->_transform->localPosition(effect.position + Vector3{std::cos(angle), std::sin(angle), 0} * (0.875f * a));
+        piece->_transform->localPosition(
+            effect.position + Vector3 { std::cos(angle), std::sin(angle), 0 } * (0.875f * a));
         piece->gameObject().SetActive(true);
         _breakEffect_List.push_back(piece);
         pieces.push_back(piece);
@@ -479,20 +483,20 @@ void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
     ObjectPoolHolder::PutObjectList(pieces);
 }
 
-FrameTask BrickGenerator::Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
+FrameTask BrickGenerator::Thread_BrickEffect(
+    std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
 {
     using C = ColorConfigs;
     const auto quarter = [](float min, float max) { return min + 0.25f * (max - min); };
     const Color pick = C::GetColor_From_HCL(quarter(C::_Hue_Brick_Min, C::_Hue_Brick_Max),
-                                            quarter(C::_Chroma_Brick_Min, C::_Chroma_Brick_Max),
-                                            quarter(C::_Luma_Brick_Min, C::_Luma_Brick_Max));
+        quarter(C::_Chroma_Brick_Min, C::_Chroma_Brick_Max), quarter(C::_Luma_Brick_Min, C::_Luma_Brick_Max));
     const Color end = C::GetColor_From_HCL(C::_Hue_Brick_Min, C::_Chroma_Brick_Min, C::_Luma_Brick_Min).WithAlpha(0);
     const Color modelStart = modelMat.color();
     const Color shadowStart = shadowMat.color();
     for (float elapsed = 0; elapsed < kEffectSeconds; elapsed += Time::deltaTime()) {
         const float s = 1 - 0.5f * FieldEase::Accelerated(elapsed / kEffectSeconds);
         for (BrickBreakEffect* piece : pieces)
-            piece->_transform->localScale({s, s, s});
+            piece->_transform->localScale({ s, s, s });
         if (elapsed < kEffectSwitch) {
             modelMat.color(Color::Lerp(modelStart, pick, FieldEase::Decelerated(elapsed / kEffectSwitch)));
         } else {
@@ -500,12 +504,13 @@ FrameTask BrickGenerator::Thread_BrickEffect(std::vector<BrickBreakEffect*> piec
             modelMat.color(Color::Lerp(pick, end, t));
             shadowMat.color(Color::Lerp(shadowStart, shadowStart.WithAlpha(0), t));
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
     RemovePieces(pieces);
 }
 
-FrameTask BrickGenerator::Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
+FrameTask BrickGenerator::Thread_PickUpEffect(
+    std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
 {
     using C = ColorConfigs;
     const Color pick = C::GetColor_From_HCL(C::_Hue_PickUpBall, C::_Chroma_Brick_Max, C::_Luma_Brick_Max);
@@ -525,16 +530,16 @@ FrameTask BrickGenerator::Thread_PickUpEffect(std::vector<BrickBreakEffect*> pie
             s = 2 - 1.5f * t;
         }
         for (BrickBreakEffect* piece : pieces)
-            piece->_transform->localScale({s, s, s});
-        co_await NextStep{};
+            piece->_transform->localScale({ s, s, s });
+        co_await NextStep {};
     }
     RemovePieces(pieces);
 }
 
 void BrickGenerator::SetPickUpRingScale(BallPickUp& pickUp, float scale)
 {
-    pickUp._transform_Outer->localScale({scale, scale, scale});
-    pickUp._transform_Shadow_Outer->localScale({scale, scale, scale});
+    pickUp._transform_Outer->localScale({ scale, scale, scale });
+    pickUp._transform_Shadow_Outer->localScale({ scale, scale, scale });
 }
 
 FrameTask BrickGenerator::Thread_PickUpPumping()
@@ -545,7 +550,7 @@ FrameTask BrickGenerator::Thread_PickUpPumping()
         SetPickUpRingScale(*pickUp, maximum);
     float elapsed = 0;
     while (true) {
-        co_await NextStep{};
+        co_await NextStep {};
         elapsed = std::fmod(elapsed + Time::deltaTime(), kPulsePeriod);
         const float half = kPulsePeriod / 2;
         const float scale = elapsed < half

@@ -81,17 +81,15 @@ private:
         bool isPickUp;
         Vector3 position;
         Vector3 impactPosition;
-        Vector3 modelScale;   // brick model size, or the pickup's ring scale
+        Vector3 modelScale; // brick model size, or the pickup's ring scale
         Color modelColor;
         Color shadowColor;
     };
 
     FrameTask Thread_SetNewTurn();
     FrameTask Thread_PickUpPumping();
-    FrameTask Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat,
-                                 Material shadowMat);
-    FrameTask Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat,
-                                  Material shadowMat);
+    FrameTask Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
+    FrameTask Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
 
     void CreateBreakEffect_Brick(const PendingEffect& effect);
     void CreateBreakEffect_PickUp(const PendingEffect& effect);

@@ -14,16 +14,19 @@
 namespace {
 // Line thickness and piece length as parts of the stage width.
 constexpr float kLineThickness = 0.0125f;
-const Color kShadowGrey{0.8f, 0.8f, 0.8f, 0.8f};
+const Color kShadowGrey { 0.8f, 0.8f, 0.8f, 0.8f };
 
 Vector2 Polar(float degrees, float length)
 {
     const float radians = degrees * Mathf::Deg2Rad;
-    return Vector2{std::cos(radians), std::sin(radians)} * length;
+    return Vector2 { std::cos(radians), std::sin(radians) } * length;
 }
 } // namespace
 
-Stage::Stage(GameObject& owner) : Component(owner) {}
+Stage::Stage(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void Stage::Initialize()
 {
@@ -73,42 +76,42 @@ void Stage::SetStageWidth(float stageWidth)
 {
     _stageWidth = stageWidth;
     const float w = stageWidth;
-    _transform->localPosition({0, w / 2, 0});
+    _transform->localPosition({ 0, w / 2, 0 });
 
     const float wall = 2 * w;
-    for (Transform* t : {_wall_Left, _wall_Right, _wall_Top})
+    for (Transform* t : { _wall_Left, _wall_Right, _wall_Top })
         if (t)
-            t->localScale({wall, wall, wall});
+            t->localScale({ wall, wall, wall });
     const float wallOffset = (wall + w) / 2;
     if (_wall_Left)
-        _wall_Left->localPosition({-wallOffset, 0, 0});
+        _wall_Left->localPosition({ -wallOffset, 0, 0 });
     if (_wall_Right)
-        _wall_Right->localPosition({wallOffset, 0, 0});
+        _wall_Right->localPosition({ wallOffset, 0, 0 });
     if (_wall_Top)
-        _wall_Top->localPosition({0, wallOffset, 0});
+        _wall_Top->localPosition({ 0, wallOffset, 0 });
 
     const float thickness = w * kLineThickness;
-    for (Renderer* line : {_renderer_Line_Top, _renderer_Line_Bottom})
+    for (Renderer* line : { _renderer_Line_Top, _renderer_Line_Bottom })
         if (line)
-            line->transform().localScale({w, thickness, 0});
+            line->transform().localScale({ w, thickness, 0 });
     if (_renderer_Line_Top)
-        _renderer_Line_Top->transform().localPosition({0, LineHeight(true), 0});
+        _renderer_Line_Top->transform().localPosition({ 0, LineHeight(true), 0 });
     if (_renderer_Line_Bottom)
-        _renderer_Line_Bottom->transform().localPosition({0, LineHeight(false), 0});
+        _renderer_Line_Bottom->transform().localPosition({ 0, LineHeight(false), 0 });
 
     // One piece more than fit in the width: the last one reaches half a piece past the edge.
     // The small allowance keeps 18 / 0.45 from rounding down to 39.
     const float length = thickness * 2;
     const auto count = static_cast<std::size_t>(std::floor(w / length + 1e-4f)) + 1;
-    const Vector3 pieceSize{length, thickness, thickness};
+    const Vector3 pieceSize { length, thickness, thickness };
     for (std::size_t i = 0; i < count; ++i) {
-        for (bool top : {false, true}) {
+        for (bool top : { false, true }) {
             BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
             if (!piece)
                 continue;
             piece->Initialize();
             piece->SetScale(pieceSize);
-            piece->_transform->localPosition({SlotX(i), LineHeight(top), 0});
+            piece->_transform->localPosition({ SlotX(i), LineHeight(top), 0 });
             (top ? _breakEffect_Top_List : _breakEffect_Bottom_List).push_back(piece);
         }
     }
@@ -129,7 +132,7 @@ void Stage::ActivatePieces(const Material& modelMat, const Material& shadowMat,
     // seed gives the same shatter and rebuild.
     const std::size_t count = std::min(_breakEffect_Top_List.size(), _breakEffect_Bottom_List.size());
     for (std::size_t i = 0; i < count; ++i) {
-        for (BrickBreakEffect* piece : {_breakEffect_Top_List[i], _breakEffect_Bottom_List[i]}) {
+        for (BrickBreakEffect* piece : { _breakEffect_Top_List[i], _breakEffect_Bottom_List[i] }) {
             piece->SetMaterial(modelMat, shadowMat);
             piece->gameObject().SetActive(true);
             const float r2 = Random::Shared().Range(-1.0f, 1.0f);
@@ -161,15 +164,15 @@ FrameTask Stage::Thread_BreakLine(Material modelMat, Material shadowMat)
     const Color lineColor = modelMat.color();
     for (float elapsed = 0; elapsed < kEffectSeconds; elapsed += Time::deltaTime()) {
         const float s = 1 - 0.5f * FieldEase::Accelerated(elapsed / kEffectSeconds);
-        for (auto* list : {&_breakEffect_Top_List, &_breakEffect_Bottom_List})
+        for (auto* list : { &_breakEffect_Top_List, &_breakEffect_Bottom_List })
             for (BrickBreakEffect* piece : *list)
-                piece->_transform->localScale({s, s, s});
+                piece->_transform->localScale({ s, s, s });
         if (elapsed >= kBreakFadeStart) {
             const float t = FieldEase::Accelerated((elapsed - kBreakFadeStart) / (kEffectSeconds - kBreakFadeStart));
             modelMat.color(Color::Lerp(lineColor, lineColor.WithAlpha(0), t));
             shadowMat.color(Color::Lerp(kShadowGrey, kShadowGrey.WithAlpha(0), t));
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
     ReturnPiecesToPool();
 }
@@ -198,18 +201,18 @@ FrameTask Stage::Thread_CreateLine(Material modelMat, Material shadowMat)
     const Color lineColor = modelMat.color().WithAlpha(1);
     const Color shadowOpaque = kShadowGrey.WithAlpha(1);
     std::vector<Vector3> starts;
-    for (auto* list : {&_breakEffect_Top_List, &_breakEffect_Bottom_List})
+    for (auto* list : { &_breakEffect_Top_List, &_breakEffect_Bottom_List })
         for (BrickBreakEffect* piece : *list)
             starts.push_back(piece->_transform->localPosition());
 
     const auto place = [this, &starts](float scale, float along) {
         std::size_t k = 0;
-        for (bool top : {true, false}) {
+        for (bool top : { true, false }) {
             auto& list = top ? _breakEffect_Top_List : _breakEffect_Bottom_List;
             for (std::size_t i = 0; i < list.size(); ++i, ++k) {
-                const Vector3 slot{SlotX(i), LineHeight(top), 0};
+                const Vector3 slot { SlotX(i), LineHeight(top), 0 };
                 const Vector3 start = k < starts.size() ? starts[k] : slot;
-                list[i]->_transform->localScale({scale, scale, scale});
+                list[i]->_transform->localScale({ scale, scale, scale });
                 list[i]->_transform->localPosition(Vector3::Lerp(start, slot, along));
             }
         }
@@ -220,10 +223,10 @@ FrameTask Stage::Thread_CreateLine(Material modelMat, Material shadowMat)
         place(0.5f + 0.5f * FieldEase::Accelerated(t), along);
         modelMat.color(Color::Lerp(lineColor.WithAlpha(0), lineColor, along));
         shadowMat.color(Color::Lerp(kShadowGrey.WithAlpha(0), shadowOpaque, along));
-        co_await NextStep{};
+        co_await NextStep {};
     }
     place(1, 1);
-    for (auto* list : {&_breakEffect_Top_List, &_breakEffect_Bottom_List})
+    for (auto* list : { &_breakEffect_Top_List, &_breakEffect_Bottom_List })
         for (BrickBreakEffect* piece : *list)
             piece->gameObject().SetActive(false);
     ShowLines(true);

@@ -7,7 +7,7 @@
 Vector2 Calculator::Vector2XYForce(float angle, float power)
 {
     const float a = angle * 0.017453292f;
-    return {std::cos(a) * power, std::sin(a) * power};
+    return { std::cos(a) * power, std::sin(a) * power };
 }
 
 float Calculator::XYMeter2Angle(Vector2 v) { return std::atan2(v.y, v.x) * 57.29578f; }

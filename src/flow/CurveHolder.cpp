@@ -17,16 +17,22 @@ float Tangent(float t) { return std::tan(t * 0.7853982f); }
 const Curve& Fallback(Curve::Shape shape)
 {
     static const Curve accelerated(Accelerated), decelerated(Decelerated), linear(Linear), tangent(Tangent);
-    if (shape == Accelerated) return accelerated;
-    if (shape == Decelerated) return decelerated;
-    if (shape == Linear) return linear;
+    if (shape == Accelerated)
+        return accelerated;
+    if (shape == Decelerated)
+        return decelerated;
+    if (shape == Linear)
+        return linear;
     return tangent;
 }
 } // namespace
 
 CurveHolder::CurveHolder(GameObject& owner)
-    : Component(owner), _acceleratedRising(Accelerated), _deAcceleratedRising(Decelerated), _linearRising(Linear),
-      _tangentRising(Tangent)
+    : Component(owner)
+    , _acceleratedRising(Accelerated)
+    , _deAcceleratedRising(Decelerated)
+    , _linearRising(Linear)
+    , _tangentRising(Tangent)
 {
 }
 
@@ -43,7 +49,13 @@ void CurveHolder::Initialize()
         Log::Error("CurveHolder.Initialize() / no curve holder in the scene; built-in curves are used");
 }
 
-const Curve& CurveHolder::_AcceleratedRising() { return _instance ? _instance->_acceleratedRising : Fallback(Accelerated); }
-const Curve& CurveHolder::_DeAcceleratedRising() { return _instance ? _instance->_deAcceleratedRising : Fallback(Decelerated); }
+const Curve& CurveHolder::_AcceleratedRising()
+{
+    return _instance ? _instance->_acceleratedRising : Fallback(Accelerated);
+}
+const Curve& CurveHolder::_DeAcceleratedRising()
+{
+    return _instance ? _instance->_deAcceleratedRising : Fallback(Decelerated);
+}
 const Curve& CurveHolder::_LinearRising() { return _instance ? _instance->_linearRising : Fallback(Linear); }
 const Curve& CurveHolder::_TangentRising() { return _instance ? _instance->_tangentRising : Fallback(Tangent); }

@@ -6,7 +6,10 @@
 class Curve {
 public:
     using Shape = float (*)(float);
-    explicit Curve(Shape shape) : _shape(shape) {}
+    explicit Curve(Shape shape)
+        : _shape(shape)
+    {
+    }
     float Evaluate(float t) const { return _shape(t); }
 
 private:

@@ -26,7 +26,7 @@ bool IsLongEnough(Vector2 drag)
 Vector3 GameState_Aiming::ToWorld(Vector3 screenPosition) const
 {
     const Vector3 world = _gameInstance._cameras->_mainCamera->ScreenToWorldPoint(screenPosition);
-    return {world.x, world.y, 0};
+    return { world.x, world.y, 0 };
 }
 
 Vector3 GameState_Aiming::AimOrigin(Vector3 startPosition, Vector3 ballPosition)
@@ -99,8 +99,8 @@ void GameState_Aiming::Fire(float angle)
 void GameState_Aiming::Launch(float angle)
 {
     InGameController& game = _gameInstance;
-    _gameInstance._shooter->Shoot(Calculator::Vector2To3(Calculator::Vector2XYForce(angle, 1)),
-                                  [&game] { game.Callback_TurnEnd(); });
+    _gameInstance._shooter->Shoot(
+        Calculator::Vector2To3(Calculator::Vector2XYForce(angle, 1)), [&game] { game.Callback_TurnEnd(); });
     _gameInstance.SetState(*InGameController::_state_Moving);
 }
 

@@ -8,7 +8,11 @@ class Swipe;
 // What the waiting and continue states share: the aiming receivers, the swipe test and the shot.
 class GameState_Aiming : public GameState {
 public:
-    explicit GameState_Aiming(InGameController& game) : GameState(game), _gameInstance(game) {}
+    explicit GameState_Aiming(InGameController& game)
+        : GameState(game)
+        , _gameInstance(game)
+    {
+    }
 
     void FixedStep() override;
     void FrameStep() override;

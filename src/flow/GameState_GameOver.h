@@ -5,7 +5,11 @@
 // Lets the game-over effects of the shooter and the generator finish; no ball moves.
 class GameState_GameOver : public GameState {
 public:
-    explicit GameState_GameOver(InGameController& game) : GameState(game), _gameInstance(game) {}
+    explicit GameState_GameOver(InGameController& game)
+        : GameState(game)
+        , _gameInstance(game)
+    {
+    }
     const char* Name() const override { return "GameState_GameOver"; }
     void FrameStep() override;
 

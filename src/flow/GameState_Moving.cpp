@@ -26,5 +26,5 @@ void GameState_Moving::FrameStep()
 void GameState_Moving::DelegateResponse_InputStart(Swipe& swipe)
 {
     const Vector3 world = _gameInstance._cameras->_mainCamera->ScreenToWorldPoint(swipe._StartPosition);
-    _gameInstance._shooter->TryToSkip({world.x, world.y, 0});
+    _gameInstance._shooter->TryToSkip({ world.x, world.y, 0 });
 }

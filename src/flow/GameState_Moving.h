@@ -8,7 +8,11 @@ class Swipe;
 // The volley flies; touches have no effect.
 class GameState_Moving : public GameState {
 public:
-    explicit GameState_Moving(InGameController& game) : GameState(game), _gameInstance(game) {}
+    explicit GameState_Moving(InGameController& game)
+        : GameState(game)
+        , _gameInstance(game)
+    {
+    }
     const char* Name() const override { return "GameState_Moving"; }
 
     void Reset() override;

@@ -5,7 +5,10 @@
 // Opens a turn: counts it, adds the row, gathers the picked-up balls, then lets the player aim.
 class GameState_Wait : public GameState_Aiming {
 public:
-    explicit GameState_Wait(InGameController& game) : GameState_Aiming(game) {}
+    explicit GameState_Wait(InGameController& game)
+        : GameState_Aiming(game)
+    {
+    }
     const char* Name() const override { return "GameState_Wait"; }
 
     void Reset() override;

@@ -26,7 +26,9 @@ GameState_Moving* InGameController::_state_Moving = nullptr;
 GameState_GameOver* InGameController::_state_GameOver = nullptr;
 
 InGameController::InGameController(GameObject& owner)
-    : Component(owner), _status(std::make_shared<GameStatus>()), _data_Score(std::make_unique<ScoreData>())
+    : Component(owner)
+    , _status(std::make_shared<GameStatus>())
+    , _data_Score(std::make_unique<ScoreData>())
 {
 }
 
@@ -48,7 +50,7 @@ float InGameController::_BallPositionX() { return _instance->_status->_ballPosit
 void InGameController::_BallPositionX(float value) { _instance->_status->_ballPositionX = value; }
 float InGameController::_BallPositionY() { return _instance->_status->_ballPositionY; }
 void InGameController::_BallPositionY(float value) { _instance->_status->_ballPositionY = value; }
-Vector3 InGameController::_BallPosition() { return {_BallPositionX(), _BallPositionY(), 0}; }
+Vector3 InGameController::_BallPosition() { return { _BallPositionX(), _BallPositionY(), 0 }; }
 void InGameController::_BallPosition(Vector3 value)
 {
     _BallPositionX(value.x);

@@ -37,7 +37,7 @@ public:
     static constexpr int _CurrentStageWidth() { return 18; }
     static constexpr float _BrickWidth() { return 3.0f; }
     static constexpr float _BrickHeight() { return 2.0f; }
-    static constexpr Vector3 _PositionModifier_Shadow() { return {0.1f, -0.2f, 0}; }
+    static constexpr Vector3 _PositionModifier_Shadow() { return { 0.1f, -0.2f, 0 }; }
     static constexpr float _BallRadius() { return 0.35999998f; }
     static constexpr float _BallSelectCriteria() { return 1.8f; }
 

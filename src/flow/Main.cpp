@@ -44,7 +44,10 @@ PreferenceStore& Prefs() { return PreferenceStore::Instance(); }
 
 } // namespace
 
-Main::Main(GameObject& owner) : Component(owner) {}
+Main::Main(GameObject& owner)
+    : Component(owner)
+{
+}
 
 Main::~Main()
 {
@@ -106,7 +109,7 @@ FrameTask Main::CheckNetwork()
     // Game time: the check stands still while the game is paused. This build starts no hosted
     // service, so a reachable network is all there is to wait for.
     while (true) {
-        co_await WaitSeconds{10};
+        co_await WaitSeconds { 10 };
         if (Network::IsReachable()) {
             Log::Info("Main.CheckNetwork() / allInit is true");
             co_return;
@@ -117,10 +120,10 @@ FrameTask Main::CheckNetwork()
 FrameTask Main::Thread_OpenTutorial()
 {
     // Alerts raised during start-up are still queued in the first frames: they go first.
-    co_await WaitUntil{[] {
+    co_await WaitUntil { [] {
         return !PopUpController::_IsPopUpOpened()
             && (!PopUpController::AlertStackList || PopUpController::AlertStackList->empty());
-    }};
+    } };
     if (!UserData::_IsTutorialCleared()) {
         GUIController_Imp::OpenHowToPlay();
         Prefs().SetInt(PlayerPrefs_Config::ActiveSpeedMode, 1);
@@ -289,6 +292,6 @@ void Main::UnPause()
 
 FrameTask Main::Thread_Delay(float seconds, void (Main::*action)())
 {
-    co_await WaitSeconds{seconds};
+    co_await WaitSeconds { seconds };
     (this->*action)();
 }

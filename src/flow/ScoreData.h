@@ -5,7 +5,10 @@
 // The running game's score; never held as one plain integer.
 class ScoreData {
 public:
-    ScoreData() : _currentScore(10) {}
+    ScoreData()
+        : _currentScore(10)
+    {
+    }
 
     Wrapped_Int _currentScore;
     bool _isNewRecord = false;

@@ -7,7 +7,10 @@ namespace {
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 } // namespace
 
-Wrapped_Int::Wrapped_Int(int slotCount) : _dataArray(static_cast<std::size_t>(slotCount > 0 ? slotCount : 1), 0) {}
+Wrapped_Int::Wrapped_Int(int slotCount)
+    : _dataArray(static_cast<std::size_t>(slotCount > 0 ? slotCount : 1), 0)
+{
+}
 
 int Wrapped_Int::_Value() const
 {
@@ -26,7 +29,8 @@ void Wrapped_Int::AddSlotData(int addValue, int index)
     if (index < 0 || index >= static_cast<int>(_dataArray.size()))
         return;
     std::int32_t& slot = _dataArray[static_cast<std::size_t>(index)];
-    slot = Wrap(index % 2 == 0 ? static_cast<std::int64_t>(slot) + addValue : static_cast<std::int64_t>(slot) - addValue);
+    slot = Wrap(
+        index % 2 == 0 ? static_cast<std::int64_t>(slot) + addValue : static_cast<std::int64_t>(slot) - addValue);
 }
 
 int Wrapped_Int::GetRandomIndex() const { return Random::Shared().Range(0, static_cast<int>(_dataArray.size())); }

@@ -60,18 +60,21 @@ bool IsPackageIdentifier(const std::string& text)
 {
     if (text.empty() || text.front() == '.' || text.back() == '.' || text.find("..") != std::string::npos)
         return false;
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
+    return std::all_of(
+        text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '.'; });
 }
 
 std::string ClientSecret()
 {
     std::string secret = Setting("TUMBLESHOT_CLIENT_SECRET");
     if (secret.empty()) {
-        Log::Warning("FN.Initialize() / TUMBLESHOT_CLIENT_SECRET is not set: app-service requests carry an empty secret");
+        Log::Warning(
+            "FN.Initialize() / TUMBLESHOT_CLIENT_SECRET is not set: app-service requests carry an empty secret");
         return secret;
     }
     if (!IsLettersAndDigits(secret)) {
-        Log::Warning("FN.Initialize() / TUMBLESHOT_CLIENT_SECRET holds characters other than letters and digits: it is not used");
+        Log::Warning("FN.Initialize() / TUMBLESHOT_CLIENT_SECRET holds characters other than letters and digits: it is "
+                     "not used");
         return std::string();
     }
     return secret;

@@ -14,7 +14,10 @@
 
 ShareSheetController* ShareSheetController::instance = nullptr;
 
-ShareSheetController::ShareSheetController(GameObject& owner) : Component(owner) {}
+ShareSheetController::ShareSheetController(GameObject& owner)
+    : Component(owner)
+{
+}
 
 ShareSheetController::~ShareSheetController()
 {
@@ -25,7 +28,8 @@ ShareSheetController::~ShareSheetController()
 ShareSheetController* ShareSheetController::Instance()
 {
     if (!instance)
-        instance = &Engine::Instance().SceneRoot().CreateChild("ShareSheetController").AddComponent<ShareSheetController>();
+        instance
+            = &Engine::Instance().SceneRoot().CreateChild("ShareSheetController").AddComponent<ShareSheetController>();
     return instance;
 }
 

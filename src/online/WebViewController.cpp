@@ -2,7 +2,11 @@
 
 WebViewController* WebViewController::instance = nullptr;
 
-WebViewController::WebViewController(GameObject& owner) : Component(owner) { instance = this; }
+WebViewController::WebViewController(GameObject& owner)
+    : Component(owner)
+{
+    instance = this;
+}
 
 WebViewController::~WebViewController()
 {
@@ -10,4 +14,4 @@ WebViewController::~WebViewController()
         instance = nullptr;
 }
 
-void WebViewController::ClearWebView() {}
+void WebViewController::ClearWebView() { }

@@ -20,7 +20,10 @@ public:
     // While the guide is open: even a sloppy swipe is a tap.
     static constexpr float kGuideClickThreshold = 1920;
 
-    explicit PhasePopUp(GameObject& owner) : PopUp(owner) {}
+    explicit PhasePopUp(GameObject& owner)
+        : PopUp(owner)
+    {
+    }
 
     void Refresh() override;
     // Back to the first phase. Also gives the UI camera its usual click threshold back, so that

@@ -15,7 +15,10 @@ class UISprite;
 // to be closed, through its close callback.
 class PopUp : public Component {
 public:
-    explicit PopUp(GameObject& owner) : Component(owner) {}
+    explicit PopUp(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     // Stores the close callback, sets the popup up once, then caches its touch colliders.
     void Initialize(std::function<void()> closeCallback);

@@ -30,7 +30,10 @@ bool PopUpController::_abandonedWhileStepping = false;
 
 namespace {
 
-float Ease(float r) { return std::clamp(CurveHolder::_AcceleratedRising().Evaluate(std::clamp(r, 0.0f, 1.0f)), 0.0f, 1.0f); }
+float Ease(float r)
+{
+    return std::clamp(CurveHolder::_AcceleratedRising().Evaluate(std::clamp(r, 0.0f, 1.0f)), 0.0f, 1.0f);
+}
 
 // Where the popup stands, in its parent's frame, when it is put on the pivot.
 Vector3 LocalPositionAt(PopUp& popUp, const Transform* pivot)
@@ -42,14 +45,14 @@ Vector3 LocalPositionAt(PopUp& popUp, const Transform* pivot)
 
 void Place(PopUp& popUp, float scale, Vector3 position)
 {
-    popUp.transform().localScale({scale, scale, scale});
+    popUp.transform().localScale({ scale, scale, scale });
     popUp.transform().localPosition(position);
 }
 
 // A veil covers the whole screen, whatever its shape, and takes every touch that misses the popup.
 void FitToScreen(UISprite& veil)
 {
-    Vector2 size{UIRoot::kReferenceWidth, UIRoot::kReferenceHeight};
+    Vector2 size { UIRoot::kReferenceWidth, UIRoot::kReferenceHeight };
     if (UIRoot* root = UIRoot::Instance())
         size = root->screenSizeInUnits();
     veil.SetDimensions(size.x, size.y);
@@ -66,7 +69,7 @@ PopUpController::~PopUpController()
     _instance = nullptr;
     _currentPopUp = nullptr;
     if (!_isStepping)
-        _thread_Director = FrameTask{};
+        _thread_Director = FrameTask {};
     _endAlpha = kDefaultEndAlpha;
     _callback_Close = nullptr;
     AlertStackList.reset();
@@ -107,7 +110,7 @@ void PopUpController::AddAlert(AlertPopUpType type, bool isPause)
 {
     if (!AlertStackList)
         AlertStackList.emplace();
-    AlertStackList->push_back(AlertInfo{type, isPause});
+    AlertStackList->push_back(AlertInfo { type, isPause });
 }
 
 void PopUpController::Reset()
@@ -115,7 +118,7 @@ void PopUpController::Reset()
     _currentPopUp = nullptr;
     if (_isStepping)
         _abandonedWhileStepping = true;
-    _thread_Director = FrameTask{};
+    _thread_Director = FrameTask {};
     if (!_instance)
         return;
     if (_instance->_alphaScreen) {
@@ -259,11 +262,12 @@ FrameTask PopUpController::Direct_Close(PopUp* popUp, float duration)
 FrameTask PopUpController::Direct_Move(PopUp* popUp, float duration, Motion motion)
 {
     float r = 0;
-    FrameTask timer = CoroutineUtil::RealTimeThread(duration, [&r](float ratio) { r = ratio; }, nullptr);
+    FrameTask timer = CoroutineUtil::RealTimeThread(
+        duration, [&r](float ratio) { r = ratio; }, nullptr);
     Place(*popUp, motion.startScale, motion.startPosition);
     SetAlphaScreen(motion.startAlpha);
     while (timer.Step()) {
-        co_await NextStep{};
+        co_await NextStep {};
         const float e = Ease(r);
         Place(*popUp, motion.startScale + (motion.endScale - motion.startScale) * e,
             motion.startPosition + (motion.endPosition - motion.startPosition) * e);
@@ -277,20 +281,20 @@ FrameTask PopUpController::AlertStack()
 {
     while (true) {
         if (AlertStackList && !AlertStackList->empty()) {
-            co_await WaitUntil{[] { return !_IsPopUpOpened(); }};
+            co_await WaitUntil { [] { return !_IsPopUpOpened(); } };
             const AlertInfo entry = AlertStackList->front();
             PopUpController_Imp::Open_Alert(entry.Type, entry.IsPause);
             AlertStackList->pop_front();
-            co_await WaitEndOfFrame{};
+            co_await WaitEndOfFrame {};
         }
-        co_await WaitEndOfFrame{};
+        co_await WaitEndOfFrame {};
     }
 }
 
 FrameTask PopUpController::ResetWait()
 {
     while (!WebViewController::instance)
-        co_await NextStep{};
+        co_await NextStep {};
     // A notice web view keeps its own pause.
     if (!WebViewController::instance->noticeWebView)
         Main::UnPause();

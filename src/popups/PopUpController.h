@@ -18,7 +18,10 @@ class UISprite;
 // game when it has closed, and shows queued alerts one after another whenever nothing is open.
 class PopUpController : public Component {
 public:
-    explicit PopUpController(GameObject& owner) : Component(owner) {}
+    explicit PopUpController(GameObject& owner)
+        : Component(owner)
+    {
+    }
     ~PopUpController() override;
 
     static PopUpController* _instance;

@@ -18,7 +18,7 @@ PopUpController_Imp::~PopUpController_Imp()
 
 std::array<PopUp*, 9> PopUpController_Imp::PopUps() const
 {
-    return {_pause, _setting, _howToPlay, _alert, _smartShopNotice, _login, _revive, MoreGames, Backup};
+    return { _pause, _setting, _howToPlay, _alert, _smartShopNotice, _login, _revive, MoreGames, Backup };
 }
 
 void PopUpController_Imp::Initialize_PopUps()

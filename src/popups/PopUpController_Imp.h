@@ -13,7 +13,10 @@ class NoticePopUp;
 // does nothing.
 class PopUpController_Imp final : public PopUpController {
 public:
-    explicit PopUpController_Imp(GameObject& owner) : PopUpController(owner) {}
+    explicit PopUpController_Imp(GameObject& owner)
+        : PopUpController(owner)
+    {
+    }
     ~PopUpController_Imp() override;
 
     static PopUpController_Imp* _instance;

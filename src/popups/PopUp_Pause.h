@@ -9,10 +9,13 @@ class UISprite;
 // The in-game pause menu: back to the title or resume.
 class PopUp_Pause : public PopUp {
 public:
-    explicit PopUp_Pause(GameObject& owner) : PopUp(owner) {}
+    explicit PopUp_Pause(GameObject& owner)
+        : PopUp(owner)
+    {
+    }
 
     void Refresh() override;
-    void SetUI() override {}
+    void SetUI() override { }
     const char* Name() const override { return "PopUp_Pause"; }
 
     void ButtonResponse_BackToTitle();

@@ -9,10 +9,13 @@ class UISprite;
 // "Quit?" outside a game: yes ends the application.
 class PopUp_Quit : public PopUp {
 public:
-    explicit PopUp_Quit(GameObject& owner) : PopUp(owner) {}
+    explicit PopUp_Quit(GameObject& owner)
+        : PopUp(owner)
+    {
+    }
 
     void Refresh() override;
-    void SetUI() override {}
+    void SetUI() override { }
     const char* Name() const override { return "PopUp_Quit"; }
 
     void ButtonResponse_Yes();

@@ -25,7 +25,7 @@ void PopUp_Revive::Refresh()
     RepaintCard(BG);
     if (_reviveBtnLabel) {
         _reviveBtnLabel->text(TextConfigs::Btn_Revive());
-        _reviveBtnLabel->transform().localPosition({0, 0, 0});
+        _reviveBtnLabel->transform().localPosition({ 0, 0, 0 });
     }
     _coCountDown.Stop();
     _coCountDown = Scheduler::Start(*this, Thread_CountDown());
@@ -50,8 +50,8 @@ FrameTask PopUp_Revive::Thread_CountDown()
 {
     for (int count = kCountStart; count >= 0; --count) {
         UIUtil::SetText(_countDownLabel, std::to_string(count));
-        co_await WaitSeconds{kCountSeconds};
+        co_await WaitSeconds { kCountSeconds };
     }
-    co_await WaitEndOfFrame{};
+    co_await WaitEndOfFrame {};
     Close();
 }

@@ -14,10 +14,13 @@ public:
     // Game seconds each count is shown.
     static constexpr float kCountSeconds = 1.25f;
 
-    explicit PopUp_Revive(GameObject& owner) : PopUp(owner) {}
+    explicit PopUp_Revive(GameObject& owner)
+        : PopUp(owner)
+    {
+    }
 
     void Refresh() override;
-    void SetUI() override {}
+    void SetUI() override { }
     const char* Name() const override { return "PopUp_Revive"; }
 
     void ButtonResponse_Revive();

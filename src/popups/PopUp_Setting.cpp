@@ -30,9 +30,9 @@ void PopUp_Setting::Initialize_PopUp()
     SetCaption(_label_Sound, TextConfigs::_Sound() + " : ");
     SetCaption(_label_ContactPoint, TextConfigs::_ContactPoint() + " : ");
     SetCaption(DarkModeTitle, TextConfigs::DarkModeTitle() + " : ");
-    for (UILabel* on : {_label_Sound_On, _label_ContactPoint_On, DarkModeOnLabel})
+    for (UILabel* on : { _label_Sound_On, _label_ContactPoint_On, DarkModeOnLabel })
         SetCaption(on, TextConfigs::_On());
-    for (UILabel* off : {_label_Sound_Off, _label_ContactPoint_Off, DarkModeOffLabel})
+    for (UILabel* off : { _label_Sound_Off, _label_ContactPoint_Off, DarkModeOffLabel })
         SetCaption(off, TextConfigs::_Off());
     SetCaption(_label_Close, TextConfigs::_Close());
     UIUtil::SetText(PolicyTitle, TextConfigs::PolicyTitle());

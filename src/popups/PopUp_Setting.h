@@ -10,10 +10,13 @@ class UISprite;
 // at once; the chosen option of each setting shows green.
 class PopUp_Setting : public PopUp {
 public:
-    explicit PopUp_Setting(GameObject& owner) : PopUp(owner) {}
+    explicit PopUp_Setting(GameObject& owner)
+        : PopUp(owner)
+    {
+    }
 
     void Refresh() override;
-    void SetUI() override {}
+    void SetUI() override { }
     const char* Name() const override { return "PopUp_Setting"; }
 
     void ButtonResponse_SoundOn();

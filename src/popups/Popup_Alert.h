@@ -10,10 +10,13 @@ class UISprite;
 // buttons, from the alert catalogue.
 class Popup_Alert : public AlertPopUp {
 public:
-    explicit Popup_Alert(GameObject& owner) : AlertPopUp(owner) {}
+    explicit Popup_Alert(GameObject& owner)
+        : AlertPopUp(owner)
+    {
+    }
 
     void Refresh() override;
-    void SetUI() override {}
+    void SetUI() override { }
     void SetString(AlertPopUpType type) override;
     void CloseSystemPopup() override;
     const char* Name() const override { return "Popup_Alert"; }

@@ -89,15 +89,15 @@ FrameTask ReviveController::RevivePlay()
             if (PopUpController::GetCurrentPopup() == popUps->_revive)
                 break;
         }
-        co_await WaitUntil{[] { return !PopUpController::_IsPopUpOpened(); }};
+        co_await WaitUntil { [] { return !PopUpController::_IsPopUpOpened(); } };
         if (!IsOfferStanding()) {
             Abandon();
             co_return;
         }
     }
-    co_await WaitUntil{[] { return !PopUpController::_IsPopUpOpened(); }};
-    co_await WaitEndOfFrame{};
-    co_await WaitEndOfFrame{};
+    co_await WaitUntil { [] { return !PopUpController::_IsPopUpOpened(); } };
+    co_await WaitEndOfFrame {};
+    co_await WaitEndOfFrame {};
     if (!IsOfferStanding()) {
         Abandon();
         co_return;
@@ -116,8 +116,8 @@ FrameTask ReviveController::RevivePlay()
             co_return;
         }
         // The generator ignores a brick that is no longer on its field.
-        generator->Callback_Destroyed(*brick, Vector3{0, 0, 0});
-        co_await NextStep{};
+        generator->Callback_Destroyed(*brick, Vector3 { 0, 0, 0 });
+        co_await NextStep {};
     }
     Answer(true);
 }

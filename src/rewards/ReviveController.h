@@ -13,7 +13,10 @@ class Brick;
 // play the same turn on.
 class ReviveController : public Component {
 public:
-    explicit ReviveController(GameObject& owner) : Component(owner) {}
+    explicit ReviveController(GameObject& owner)
+        : Component(owner)
+    {
+    }
     ~ReviveController() override;
 
     // The scene's controller; the first lookup clears IsActive. Null when the scene has none.

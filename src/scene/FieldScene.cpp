@@ -21,7 +21,7 @@
 
 namespace {
 // Walls and bricks reflect the balls without loss.
-constexpr PhysicsMaterial2D kBouncy{0, 1};
+constexpr PhysicsMaterial2D kBouncy { 0, 1 };
 // Depth of the brick number: in front of the block (negative z is nearer the viewer).
 constexpr float kNumberDepth = -0.6f;
 // Rounded block corners, in the unit quad's units.
@@ -95,7 +95,7 @@ Stage& FieldScene::BuildStage(GameObject& fieldRoot)
     const auto wall = [&](const char* name) {
         GameObject& w = object.CreateChild(name);
         w.layer(stageLayer);
-        BoxCollider2D& box = w.AddComponent<BoxCollider2D>(Vector2{1, 1});
+        BoxCollider2D& box = w.AddComponent<BoxCollider2D>(Vector2 { 1, 1 });
         box.sharedMaterial(kBouncy);
         return &w.transform();
     };
@@ -124,7 +124,7 @@ void FieldScene::BuildBrick(GameObject& object)
     Brick& brick = object.AddComponent<Brick>();
     brick._transform = &object.transform();
     brick._rigidbody = &object.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
-    brick._collider = &object.AddComponent<BoxCollider2D>(Vector2{1, 1});
+    brick._collider = &object.AddComponent<BoxCollider2D>(Vector2 { 1, 1 });
     brick._collider->sharedMaterial(kBouncy);
 
     GameObject& holder = object.CreateChild("_modelHolder");
@@ -133,7 +133,7 @@ void FieldScene::BuildBrick(GameObject& object)
     brick._renderer_Shadow = &AddQuadPart(holder, "_transform_Shadow", brick._transform_Shadow, kBrickCornerRadius);
 
     GameObject& number = object.CreateChild("_textmesh");
-    number.transform().localPosition({0, 0, kNumberDepth});
+    number.transform().localPosition({ 0, 0, kNumberDepth });
     brick._textmesh = &number.AddComponent<TextRenderer>();
 }
 
@@ -148,7 +148,7 @@ void FieldScene::BuildBallPickUp(GameObject& object)
     const auto part = [&](const char* name, float innerRadius, Transform*& transform, Renderer*& renderer) {
         GameObject& child = object.CreateChild(name);
         transform = &child.transform();
-        renderer = &child.AddComponent<CircleRenderer>(Material{}, 0.5f, innerRadius);
+        renderer = &child.AddComponent<CircleRenderer>(Material {}, 0.5f, innerRadius);
     };
     part("_transform_Shadow_Outer", kRingInnerRadius, pickUp._transform_Shadow_Outer, pickUp._renderer_Shadow_Outer);
     part("_transform_Shadow", 0, pickUp._transform_Shadow, pickUp._renderer_Shadow);

@@ -18,7 +18,6 @@
 #include "ui/CameraController.h"
 #include "ui/CameraLetterBox.h"
 #include "ui/GUIController_Imp.h"
-#include "ui/GUIController_Imp.h"
 #include "ui/ObjectPoolHolder.h"
 #include "ui/SceneChanger.h"
 #include "ui/SoundController.h"

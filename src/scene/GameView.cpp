@@ -10,11 +10,11 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
-#include "shoot/Shooter.h"
 #include "popups/AlertInfo.h"
 #include "popups/AlertPopUpType.h"
 #include "popups/PopUp.h"
 #include "popups/PopUpController.h"
+#include "shoot/Shooter.h"
 #include "ui/CameraController.h"
 #include "ui/GUIController_Imp.h"
 
@@ -50,12 +50,11 @@ bool Pressable(const UIButton& button)
     UIRoot* root = UIRoot::Instance();
     if (!camera || !root)
         return false;
-    const Vector3 centre = button.transform().TransformPoint({collider->center().x, collider->center().y, 0});
+    const Vector3 centre = button.transform().TransformPoint({ collider->center().x, collider->center().y, 0 });
     return camera->HitTest(root->UIToScreen(centre.xy())) == collider;
 }
 
-template <class T>
-std::vector<T*> UiComponents()
+template <class T> std::vector<T*> UiComponents()
 {
     std::vector<T*> found;
     if (UIRoot* root = UIRoot::Instance())
@@ -70,8 +69,8 @@ std::optional<Vector2> GameView::WorldToScreen(Vector2 world)
     const Camera* camera = MainCamera();
     if (!camera)
         return std::nullopt;
-    const Vector3 s = camera->WorldToScreenPoint({world.x, world.y, 0});
-    return Vector2{s.x, s.y};
+    const Vector3 s = camera->WorldToScreenPoint({ world.x, world.y, 0 });
+    return Vector2 { s.x, s.y };
 }
 
 std::optional<Vector2> GameView::LaunchScreenPosition()
@@ -86,9 +85,10 @@ std::pair<Vector2, Vector2> GameView::DragScreenPositions(float angle, float dis
 {
     const Vector2 start = InGameController::_instance && InGameController::_instance->_shooter
         ? InGameController::_instance->_shooter->_turnStartPosition.xy()
-        : Vector2{};
+        : Vector2 {};
     const Vector2 step = Calculator::Vector2XYForce(angle, distance);
-    return {WorldToScreen(start + step * 0.5f).value_or(Vector2{}), WorldToScreen(start + step).value_or(Vector2{})};
+    return { WorldToScreen(start + step * 0.5f).value_or(Vector2 {}),
+        WorldToScreen(start + step).value_or(Vector2 {}) };
 }
 
 std::optional<Vector2> GameView::ButtonScreenCentre(const std::string& name, std::string& error)
@@ -102,7 +102,7 @@ std::optional<Vector2> GameView::ButtonScreenCentre(const std::string& name, std
         if (button->gameObject().name() != name || !Pressable(*button))
             continue;
         const auto* collider = button->gameObject().GetComponent<UICollider>();
-        const Vector3 centre = button->transform().TransformPoint({collider->center().x, collider->center().y, 0});
+        const Vector3 centre = button->transform().TransformPoint({ collider->center().x, collider->center().y, 0 });
         return root->UIToScreen(centre.xy());
     }
     error = "no visible, pressable button named " + name;

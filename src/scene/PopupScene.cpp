@@ -35,10 +35,10 @@ using Shape = UISprite::Shape;
 constexpr int kVeilDepth = 0;
 constexpr int kWallDepth = 10;
 constexpr int kFloorDepth = 11;
-constexpr int kPartDepth = 12;    // button walls, picture shadows
+constexpr int kPartDepth = 12; // button walls, picture shadows
 constexpr int kPartTopDepth = 13; // button bases, picture models
 constexpr int kTextDepth = 14;
-constexpr int kTouchDepth = 30;   // the guide's full-screen touch area
+constexpr int kTouchDepth = 30; // the guide's full-screen touch area
 
 // Bigger than any screen in UI units.
 constexpr float kFullScreen = 4000;
@@ -46,10 +46,10 @@ constexpr float kFullScreen = 4000;
 constexpr float kWallDrop = 14;
 constexpr float kButtonDrop = 10;
 
-constexpr Vector3 kShadowOffset{5, -10, 0};
+constexpr Vector3 kShadowOffset { 5, -10, 0 };
 
 // The policy entry keeps this scene colour (the text gray of the colour model).
-constexpr Color kPolicyGray{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kPolicyGray { 0.5f, 0.5f, 0.5f, 1 };
 
 GameObject& Child(GameObject& parent, const std::string& name, Vector3 at = {})
 {
@@ -97,9 +97,9 @@ struct Tile {
 Tile PopupTile(GameObject& popUp, float width, float height, const char* wallName, const char* floorName)
 {
     UISprite& wall = Sprite(popUp, wallName, Shape::RoundedRect, width + 16, height + 16 + kWallDrop,
-        {0, -kWallDrop / 2, 0}, kWallDepth, 56);
-    UISprite& floor = Sprite(popUp, floorName, Shape::RoundedRect, width, height, {0, 0, 0}, kFloorDepth, 48);
-    return {&wall, &floor};
+        { 0, -kWallDrop / 2, 0 }, kWallDepth, 56);
+    UISprite& floor = Sprite(popUp, floorName, Shape::RoundedRect, width, height, { 0, 0, 0 }, kFloorDepth, 48);
+    return { &wall, &floor };
 }
 
 // A raised button: its object carries the wall (so its touch area sorts above the veil), a base
@@ -109,14 +109,14 @@ UIButton& Button(PopUp& owner, GameObject& parent, const std::string& name, floa
 {
     GameObject& object = Child(parent, name, at);
     UISprite& wall = AddSprite(object, Shape::RoundedRect, width, height, kPartDepth, 30);
-    object.AddComponent<UICollider>(Vector2{width, height});
+    object.AddComponent<UICollider>(Vector2 { width, height });
     UIButton& button = object.AddComponent<UIButton>();
     UISprite& base = Sprite(object, "floor", Shape::RoundedRect, width - 12, height - 12 - kButtonDrop,
-        {0, kButtonDrop / 2, 0}, kPartTopDepth, 24);
+        { 0, kButtonDrop / 2, 0 }, kPartTopDepth, 24);
     owner._texture_FrameParts.push_back(&wall);
     owner._texture_BaseParts.push_back(&base);
     if (!labelName.empty()) {
-        UILabel& text = Label(object, labelName, labelSize, {0, kButtonDrop / 2, 0}, display, width - 24);
+        UILabel& text = Label(object, labelName, labelSize, { 0, kButtonDrop / 2, 0 }, display, width - 24);
         if (label)
             *label = &text;
     }
@@ -129,9 +129,9 @@ UIButton& CloseCross(PopUp& owner, GameObject& parent, const std::string& name, 
     UIButton& button = Button(owner, parent, name, 104, 104 + kButtonDrop, at, "", 0, nullptr);
     button.gameObject().GetComponent<UISprite>()->shape(Shape::Circle);
     button.gameObject().Find("floor")->GetComponent<UISprite>()->shape(Shape::Circle);
-    for (float angle : {45.0f, -45.0f}) {
-        UISprite& bar = Sprite(button.gameObject(), "cross", Shape::RoundedRect, 52, 12, {0, kButtonDrop / 2, 0},
-            kTextDepth, 6);
+    for (float angle : { 45.0f, -45.0f }) {
+        UISprite& bar = Sprite(
+            button.gameObject(), "cross", Shape::RoundedRect, 52, 12, { 0, kButtonDrop / 2, 0 }, kTextDepth, 6);
         bar.transform().localRotationZ(angle);
         owner._texture_FrameParts.push_back(&bar);
     }
@@ -143,7 +143,7 @@ UIButton& TouchArea(GameObject& parent, const std::string& name, float width, fl
 {
     GameObject& object = Child(parent, name, at);
     AddSprite(object, Shape::Rect, width, height, depth).alpha(0);
-    object.AddComponent<UICollider>(Vector2{width, height});
+    object.AddComponent<UICollider>(Vector2 { width, height });
     return object.AddComponent<UIButton>();
 }
 
@@ -161,12 +161,12 @@ PopUp_Pause& BuildPause(GameObject& layer)
     pause._texture_Wall = tile.wall;
     pause._texture_Floor = tile.floor;
     // The pause sign: two upright bars.
-    for (float x : {-36.0f, 36.0f})
+    for (float x : { -36.0f, 36.0f })
         pause._texture_FrameParts.push_back(
-            &Sprite(object, "icon_Pause", Shape::RoundedRect, 40, 120, {x, 220, 0}, kPartTopDepth, 12));
+            &Sprite(object, "icon_Pause", Shape::RoundedRect, 40, 120, { x, 220, 0 }, kPartTopDepth, 12));
     pause._button_Resume
-        = &Button(pause, object, "_button_Resume", 540, 150, {0, 30, 0}, "_label_Resume", 64, &pause._label_Resume);
-    pause._button_BackToTitle = &Button(pause, object, "_button_BackToTitle", 540, 150, {0, -185, 0},
+        = &Button(pause, object, "_button_Resume", 540, 150, { 0, 30, 0 }, "_label_Resume", 64, &pause._label_Resume);
+    pause._button_BackToTitle = &Button(pause, object, "_button_BackToTitle", 540, 150, { 0, -185, 0 },
         "_label_BackToTitle", 56, &pause._label_BackToTitle);
     return pause;
 }
@@ -178,9 +178,10 @@ PopUp_Quit& BuildQuit(GameObject& layer)
     const Tile tile = PopupTile(object, 720, 500, "_texture_Wall", "_texture_Floor");
     quit._texture_Wall = tile.wall;
     quit._texture_Floor = tile.floor;
-    quit._label_Title = &Label(object, "PopUp_Quit._label_Title", 96, {0, 110, 0}, true, 640);
-    quit._button_Yes = &Button(quit, object, "_button_Yes", 280, 150, {-165, -110, 0}, "_label_Yes", 60, &quit._label_Yes);
-    quit._button_No = &Button(quit, object, "_button_No", 280, 150, {165, -110, 0}, "_label_No", 60, &quit._label_No);
+    quit._label_Title = &Label(object, "PopUp_Quit._label_Title", 96, { 0, 110, 0 }, true, 640);
+    quit._button_Yes
+        = &Button(quit, object, "_button_Yes", 280, 150, { -165, -110, 0 }, "_label_Yes", 60, &quit._label_Yes);
+    quit._button_No = &Button(quit, object, "_button_No", 280, 150, { 165, -110, 0 }, "_label_No", 60, &quit._label_No);
     return quit;
 }
 
@@ -200,10 +201,11 @@ struct SettingRow {
 
 void BuildRow(PopUp_Setting& setting, GameObject& popUp, float y, const SettingRow& row)
 {
-    *row.captionField = &Label(popUp, row.caption, 50, {60, y, 0}, false, 0, UILabel::Alignment::Right);
-    *row.onButtonField = &Button(setting, popUp, row.onButton, 150, 110, {170, y, 0}, row.onLabel, 48, row.onLabelField);
+    *row.captionField = &Label(popUp, row.caption, 50, { 60, y, 0 }, false, 0, UILabel::Alignment::Right);
+    *row.onButtonField
+        = &Button(setting, popUp, row.onButton, 150, 110, { 170, y, 0 }, row.onLabel, 48, row.onLabelField);
     *row.offButtonField
-        = &Button(setting, popUp, row.offButton, 150, 110, {330, y, 0}, row.offLabel, 48, row.offLabelField);
+        = &Button(setting, popUp, row.offButton, 150, 110, { 330, y, 0 }, row.offLabel, 48, row.offLabelField);
 }
 
 PopUp_Setting& BuildSetting(GameObject& layer)
@@ -213,29 +215,29 @@ PopUp_Setting& BuildSetting(GameObject& layer)
     const Tile tile = PopupTile(object, 900, 1040, "_texture_Wall", "_texture_Floor");
     setting._texture_Wall = tile.wall;
     setting._texture_Floor = tile.floor;
-    setting._label_Title = &Label(object, "PopUp_Setting._label_Title", 96, {0, 415, 0}, true, 820);
+    setting._label_Title = &Label(object, "PopUp_Setting._label_Title", 96, { 0, 415, 0 }, true, 820);
     setting._texture_FrameParts.push_back(
-        &Sprite(object, "line_Title", Shape::RoundedRect, 760, 8, {0, 335, 0}, kPartTopDepth, 4));
+        &Sprite(object, "line_Title", Shape::RoundedRect, 760, 8, { 0, 335, 0 }, kPartTopDepth, 4));
 
     PopUp_Setting& f = setting;
     BuildRow(setting, object, 215,
-        {"_label_Sound", "_button_Sound_On", "_label_Sound_On", "_button_Sound_Off", "_label_Sound_Off",
-            &f._label_Sound, &f._button_Sound_On, &f._label_Sound_On, &f._button_Sound_Off, &f._label_Sound_Off});
+        { "_label_Sound", "_button_Sound_On", "_label_Sound_On", "_button_Sound_Off", "_label_Sound_Off",
+            &f._label_Sound, &f._button_Sound_On, &f._label_Sound_On, &f._button_Sound_Off, &f._label_Sound_Off });
     BuildRow(setting, object, 65,
-        {"_label_ContactPoint", "_button_ContactPoint_On", "_label_ContactPoint_On", "_button_ContactPoint_Off",
+        { "_label_ContactPoint", "_button_ContactPoint_On", "_label_ContactPoint_On", "_button_ContactPoint_Off",
             "_label_ContactPoint_Off", &f._label_ContactPoint, &f._button_ContactPoint_On, &f._label_ContactPoint_On,
-            &f._button_ContactPoint_Off, &f._label_ContactPoint_Off});
+            &f._button_ContactPoint_Off, &f._label_ContactPoint_Off });
     BuildRow(setting, object, -85,
-        {"DarkModeTitle", "DarkModeOnBtn", "DarkModeOnLabel", "DarkModeOffBtn", "DarkModeOffLabel", &f.DarkModeTitle,
-            &f.DarkModeOnBtn, &f.DarkModeOnLabel, &f.DarkModeOffBtn, &f.DarkModeOffLabel});
+        { "DarkModeTitle", "DarkModeOnBtn", "DarkModeOnLabel", "DarkModeOffBtn", "DarkModeOffLabel", &f.DarkModeTitle,
+            &f.DarkModeOnBtn, &f.DarkModeOnLabel, &f.DarkModeOffBtn, &f.DarkModeOffLabel });
 
     // The policy entry is a quiet link at the card's foot, so that a build without it leaves no gap.
-    setting.PolicyBtn = &TouchArea(object, "PolicyBtn", 560, 80, {0, -465, 0}, kPartDepth);
+    setting.PolicyBtn = &TouchArea(object, "PolicyBtn", 560, 80, { 0, -465, 0 }, kPartDepth);
     setting.PolicyTitle = &Label(setting.PolicyBtn->gameObject(), "PolicyTitle", 42, {}, false, 540);
     setting.PolicyTitle->color(kPolicyGray);
 
-    setting._button_Close = &Button(setting, object, "_button_Close", 480, 150, {0, -320, 0}, "_label_Close", 60,
-        &setting._label_Close);
+    setting._button_Close = &Button(
+        setting, object, "_button_Close", 480, 150, { 0, -320, 0 }, "_label_Close", 60, &setting._label_Close);
     return setting;
 }
 
@@ -246,14 +248,15 @@ Popup_Alert& BuildAlert(GameObject& layer)
     const Tile tile = PopupTile(object, 860, 820, "texture_wall", "texture_floor");
     alert.texture_wall = tile.wall;
     alert.texture_floor = tile.floor;
-    alert.label_Title = &Label(object, "label_Title", 50, {0, 302, 0}, true, 620);
+    alert.label_Title = &Label(object, "label_Title", 50, { 0, 302, 0 }, true, 620);
     alert._texture_FrameParts.push_back(
-        &Sprite(object, "line_Title", Shape::RoundedRect, 700, 6, {0, 196, 0}, kPartTopDepth, 3));
-    alert.label_Comment = &Label(object, "label_Comment", 46, {0, 20, 0}, false, 780);
-    alert.btn_Retry = &Button(alert, object, "btn_Retry", 420, 150, {0, -280, 0}, "label_BtnTry", 60, &alert.label_BtnTry);
+        &Sprite(object, "line_Title", Shape::RoundedRect, 700, 6, { 0, 196, 0 }, kPartTopDepth, 3));
+    alert.label_Comment = &Label(object, "label_Comment", 46, { 0, 20, 0 }, false, 780);
+    alert.btn_Retry
+        = &Button(alert, object, "btn_Retry", 420, 150, { 0, -280, 0 }, "label_BtnTry", 60, &alert.label_BtnTry);
     // The close button sits on the card's corner, clear of the title.
-    alert.btn_Close = &CloseCross(alert, object, "btn_Close", {410, 395, 0});
-    for (UILabel* label : {alert.label_Title, alert.label_Comment, alert.label_BtnTry})
+    alert.btn_Close = &CloseCross(alert, object, "btn_Close", { 410, 395, 0 });
+    for (UILabel* label : { alert.label_Title, alert.label_Comment, alert.label_BtnTry })
         alert._label_FrameParts.push_back(label);
     return alert;
 }
@@ -265,22 +268,22 @@ PopUp_Revive& BuildRevive(GameObject& layer)
     const Tile tile = PopupTile(object, 780, 940, "wall", "BG");
     revive._texture_FrameParts.push_back(tile.wall);
     revive.BG = tile.floor;
-    revive._titleLabel = &Label(object, "_titleLabel", 64, {0, 320, 0}, true, 700);
+    revive._titleLabel = &Label(object, "_titleLabel", 64, { 0, 320, 0 }, true, 700);
     revive._texture_FrameParts.push_back(
-        &Sprite(object, "ring_CountDown", Shape::Ring, 300, 300, {0, 20, 0}, kPartTopDepth));
+        &Sprite(object, "ring_CountDown", Shape::Ring, 300, 300, { 0, 20, 0 }, kPartTopDepth));
     revive._texture_FrameParts.back()->lineWidth(12);
-    revive._countDownLabel = &Label(object, "_countDownLabel", 170, {0, 20, 0}, true);
-    revive._reviveBtn = &Button(revive, object, "_reviveBtn", 460, 160, {0, -300, 0}, "_reviveBtnLabel", 68,
-        &revive._reviveBtnLabel);
-    revive._closeBtn = &CloseCross(revive, object, "_closeBtn", {380, 460, 0});
-    for (UILabel* label : {revive._titleLabel, revive._countDownLabel, revive._reviveBtnLabel})
+    revive._countDownLabel = &Label(object, "_countDownLabel", 170, { 0, 20, 0 }, true);
+    revive._reviveBtn = &Button(
+        revive, object, "_reviveBtn", 460, 160, { 0, -300, 0 }, "_reviveBtnLabel", 68, &revive._reviveBtnLabel);
+    revive._closeBtn = &CloseCross(revive, object, "_closeBtn", { 380, 460, 0 });
+    for (UILabel* label : { revive._titleLabel, revive._countDownLabel, revive._reviveBtnLabel })
         revive._label_FrameParts.push_back(label);
     return revive;
 }
 
 // A picture part's model, and its shadow below and behind it.
-void ModelAndShadow(GameObject& object, Shape shape, float width, float height, float cornerRadius, UISprite*& model,
-    UISprite*& shadow)
+void ModelAndShadow(
+    GameObject& object, Shape shape, float width, float height, float cornerRadius, UISprite*& model, UISprite*& shadow)
 {
     shadow = &Sprite(object, "shadow", shape, width, height, kShadowOffset, kPartDepth, cornerRadius);
     model = &Sprite(object, "model", shape, width, height, {}, kPartTopDepth, cornerRadius);
@@ -307,10 +310,10 @@ struct Pictures {
         GameObject& object = Child(parent, "trail", at);
         object.transform().localRotationZ(angle);
         HowToPlay_Trail& trail = object.AddComponent<HowToPlay_Trail>();
-        trail._texture_Shadow = &Sprite(object, "shadow", Shape::RoundedRect, length, 30,
-            {-length / 2 + 5, -10, 0}, kPartDepth - 1, 15);
+        trail._texture_Shadow = &Sprite(
+            object, "shadow", Shape::RoundedRect, length, 30, { -length / 2 + 5, -10, 0 }, kPartDepth - 1, 15);
         trail._texture_Trail
-            = &Sprite(object, "model", Shape::RoundedRect, length, 30, {-length / 2, 0, 0}, kPartTopDepth - 1, 15);
+            = &Sprite(object, "model", Shape::RoundedRect, length, 30, { -length / 2, 0, 0 }, kPartTopDepth - 1, 15);
         init._trail_List.push_back(&trail);
     }
 
@@ -333,7 +336,7 @@ struct Pictures {
         GameObject& object = Child(parent, name, at);
         HowToPlay_Brick& brick = object.AddComponent<HowToPlay_Brick>();
         ModelAndShadow(object, Shape::RoundedRect, 150, 100, 14, brick._texture_Model, brick._texture_Shadow);
-        brick._label_Number = &Label(object, name + "_number", 54, {0, 2, 0}, true);
+        brick._label_Number = &Label(object, name + "_number", 54, { 0, 2, 0 }, true);
         list.push_back(&brick);
         return brick;
     }
@@ -353,9 +356,9 @@ struct Pictures {
         GameObject& object = Child(parent, "arrow", at);
         object.transform().localRotationZ(angle);
         init._texture_GuideArrow_List.push_back(
-            &Sprite(object, "shaft", Shape::RoundedRect, length - 30, 16, {-15, 0, 0}, kPartDepth, 8));
+            &Sprite(object, "shaft", Shape::RoundedRect, length - 30, 16, { -15, 0, 0 }, kPartDepth, 8));
         init._texture_GuideArrow_List.push_back(
-            &Sprite(object, "head", Shape::Triangle, 44, 52, {length / 2 - 20, 0, 0}, kPartDepth));
+            &Sprite(object, "head", Shape::Triangle, 44, 52, { length / 2 - 20, 0, 0 }, kPartDepth));
     }
 };
 
@@ -363,12 +366,12 @@ struct Pictures {
 void Finger(HowToPlay& guide, GameObject& parent, float alpha, std::vector<Transform*>& list)
 {
     GameObject& object = Child(parent, "finger");
-    UISprite& finger = Sprite(object, "finger", Shape::RoundedRect, 44, 120, {4, -62, 0}, kTextDepth, 22);
+    UISprite& finger = Sprite(object, "finger", Shape::RoundedRect, 44, 120, { 4, -62, 0 }, kTextDepth, 22);
     UISprite& tip = Sprite(object, "tip", Shape::Ring, 76, 76, {}, kTextDepth);
     tip.lineWidth(6);
     finger.alpha(alpha * 0.6f);
     tip.alpha(alpha);
-    for (UISprite* part : {&finger, &tip})
+    for (UISprite* part : { &finger, &tip })
         guide._texture_FrameParts.push_back(part);
     list.push_back(&object.transform());
 }
@@ -383,40 +386,42 @@ HowToPlay& BuildHowToPlay(GameObject& layer)
     const Tile tile = PopupTile(object, 940, 1500, "_texture_Frame", "_texture_Body");
     guide._texture_Frame = tile.wall;
     guide._texture_Body = tile.floor;
-    guide._label_Title = &Label(object, "HowToPlay._label_Title", 100, {0, 730, 0}, true, 900);
+    guide._label_Title = &Label(object, "HowToPlay._label_Title", 100, { 0, 730, 0 }, true, 900);
 
     // The picture area, framed by four lines.
     constexpr float kLeft = -450, kRight = 450, kTop = 600, kBottom = -680;
     constexpr float kMidY = (kTop + kBottom) / 2, kHeight = kTop - kBottom, kWidth = kRight - kLeft;
-    guide._texture_TopLine = &Sprite(object, "_texture_TopLine", Shape::Rect, kWidth + 8, 8, {0, kTop, 0}, kPartDepth);
+    guide._texture_TopLine
+        = &Sprite(object, "_texture_TopLine", Shape::Rect, kWidth + 8, 8, { 0, kTop, 0 }, kPartDepth);
     guide._texture_BottomLine
-        = &Sprite(object, "_texture_BottomLine", Shape::Rect, kWidth + 8, 8, {0, kBottom, 0}, kPartDepth);
+        = &Sprite(object, "_texture_BottomLine", Shape::Rect, kWidth + 8, 8, { 0, kBottom, 0 }, kPartDepth);
     guide._texture_LeftLine
-        = &Sprite(object, "_texture_LeftLine", Shape::Rect, 8, kHeight, {kLeft, kMidY, 0}, kPartDepth);
+        = &Sprite(object, "_texture_LeftLine", Shape::Rect, 8, kHeight, { kLeft, kMidY, 0 }, kPartDepth);
     guide._texture_RightLine
-        = &Sprite(object, "_texture_RightLine", Shape::Rect, 8, kHeight, {kRight, kMidY, 0}, kPartDepth);
+        = &Sprite(object, "_texture_RightLine", Shape::Rect, 8, kHeight, { kRight, kMidY, 0 }, kPartDepth);
 
-    guide._label_PhaseNumber = &Label(object, "_label_PhaseNumber", 56, {0, -880, 0}, true);
+    guide._label_PhaseNumber = &Label(object, "_label_PhaseNumber", 56, { 0, -880, 0 }, true);
 
     guide._button_ScreenTouch = &TouchArea(object, "_button_ScreenTouch", kFullScreen, kFullScreen, {}, kTouchDepth);
 
-    Pictures draw{init};
-    UILabel** guideLabels[] = {&init._label_Guide_1, &init._label_Guide_2, &init._label_Guide_3,
-        &init._label_Guide_4, &init._label_Guide_5};
+    Pictures draw { init };
+    UILabel** guideLabels[] = { &init._label_Guide_1, &init._label_Guide_2, &init._label_Guide_3, &init._label_Guide_4,
+        &init._label_Guide_5 };
     GameObject* phases[5];
     for (int i = 0; i < 5; ++i) {
         phases[i] = &Child(object, "Phase_" + std::to_string(i + 1));
         guide._phase_Image_List.push_back(phases[i]);
-        *guideLabels[i] = &Label(*phases[i], "_label_Guide_" + std::to_string(i + 1), 44, {0, -770, 0}, false, 940);
+        *guideLabels[i] = &Label(*phases[i], "_label_Guide_" + std::to_string(i + 1), 44, { 0, -770, 0 }, false, 940);
     }
 
     // 1. Swipe: the finger drags from the launcher; the balls fly the way of the swipe.
     {
         GameObject& p = *phases[0];
         for (int i = 0; i < 5; ++i)
-            draw.Brick(p, {-352.0f + 176.0f * i, 470, 0}, i % 2 ? init._phase_1_brick_2_List : init._phase_1_brick_1_List);
-        const Vector3 p0{HowToPlay_Initializer::kSwipeStartX, HowToPlay_Initializer::kSwipeStartY, 0};
-        const Vector3 p1{HowToPlay_Initializer::kSwipeEndX, HowToPlay_Initializer::kSwipeEndY, 0};
+            draw.Brick(
+                p, { -352.0f + 176.0f * i, 470, 0 }, i % 2 ? init._phase_1_brick_2_List : init._phase_1_brick_1_List);
+        const Vector3 p0 { HowToPlay_Initializer::kSwipeStartX, HowToPlay_Initializer::kSwipeStartY, 0 };
+        const Vector3 p1 { HowToPlay_Initializer::kSwipeEndX, HowToPlay_Initializer::kSwipeEndY, 0 };
         const Vector3 d = p1 - p0;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         const float angle = std::atan2(d.y, d.x) * 57.29578f;
@@ -425,88 +430,89 @@ HowToPlay& BuildHowToPlay(GameObject& layer)
         init._texture_SwipeArrow = &AddSprite(swipe, Shape::Triangle, length, 70, kPartDepth);
         draw.Ball(p, p0);
         // Two balls on the way to the right wall, one already bounced off it towards the bricks.
-        for (float along : {640.0f, 780.0f}) {
+        for (float along : { 640.0f, 780.0f }) {
             const Vector3 at = p0 + d * (along / length);
             draw.Trail(p, at, angle, 120);
             draw.Ball(p, at);
         }
-        draw.Trail(p, {320, 330, 0}, 180 - angle, 120);
-        draw.Ball(p, {320, 330, 0});
-        for (float alpha : {0.2f, 0.4f, 0.8f})
+        draw.Trail(p, { 320, 330, 0 }, 180 - angle, 120);
+        draw.Ball(p, { 320, 330, 0 });
+        for (float alpha : { 0.2f, 0.4f, 0.8f })
             Finger(guide, p, alpha, init._transform_GuideFinger_List);
     }
 
     // 2. Durability: a hit lowers the number; at 0 the brick breaks apart.
     {
         GameObject& p = *phases[1];
-        draw.Brick(p, {-250, 250, 0}, init._phase_1_brick_2_List);
-        draw.Arrow(p, {0, 250, 0}, 0, 170);
-        draw.Brick(p, {250, 250, 0}, init._phase_1_brick_1_List);
-        draw.Trail(p, {-250, 178, 0}, 90, 150);
-        draw.Ball(p, {-250, 178, 0});
+        draw.Brick(p, { -250, 250, 0 }, init._phase_1_brick_2_List);
+        draw.Arrow(p, { 0, 250, 0 }, 0, 170);
+        draw.Brick(p, { 250, 250, 0 }, init._phase_1_brick_1_List);
+        draw.Trail(p, { -250, 178, 0 }, 90, 150);
+        draw.Ball(p, { -250, 178, 0 });
 
         const float breakY = HowToPlay_Initializer::kBreakCentreY;
-        draw.Brick(p, {-310, breakY, 0}, init._phase_1_brick_1_List);
-        draw.Arrow(p, {-160, breakY, 0}, 0, 110);
+        draw.Brick(p, { -310, breakY, 0 }, init._phase_1_brick_1_List);
+        draw.Arrow(p, { -160, breakY, 0 }, 0, 110);
         // The pieces of the broken brick, around the break centre; the set-up spreads them.
-        const Vector3 pieces[] = {{-50, 26, 0}, {0, 30, 0}, {50, 24, 0}, {-52, -24, 0}, {4, -30, 0}, {54, -22, 0}};
-        const float tilts[] = {-20, 8, 25, 15, -12, -28};
+        const Vector3 pieces[]
+            = { { -50, 26, 0 }, { 0, 30, 0 }, { 50, 24, 0 }, { -52, -24, 0 }, { 4, -30, 0 }, { 54, -22, 0 } };
+        const float tilts[] = { -20, 8, 25, 15, -12, -28 };
         for (int i = 0; i < 6; ++i)
-            draw.Piece(p, {HowToPlay_Initializer::kBreakCentreX + pieces[i].x, breakY + pieces[i].y, 0}, tilts[i]);
-        draw.Trail(p, {0, breakY - 160, 0}, 90, 150);
-        draw.Ball(p, {0, breakY - 160, 0});
+            draw.Piece(p, { HowToPlay_Initializer::kBreakCentreX + pieces[i].x, breakY + pieces[i].y, 0 }, tilts[i]);
+        draw.Trail(p, { 0, breakY - 160, 0 }, 90, 150);
+        draw.Ball(p, { 0, breakY - 160, 0 });
     }
 
     // 3. Pickups: a ball through the green ring adds a ball to the launcher.
     {
         GameObject& p = *phases[2];
-        guide._texture_FrameParts.push_back(&Sprite(p, "bottomLine", Shape::Rect, 880, 8, {0, -250, 0}, kPartDepth));
-        draw.PickUp(p, {-220, 140, 0});
-        draw.Trail(p, {-220, 140, 0}, 90, 340);
-        draw.Ball(p, {-220, 140, 0});
-        draw.Arrow(p, {0, -40, 0}, 0, 170);
-        draw.Ball(p, {190, -224, 0});
-        draw.Ball(p, {250, -224, 0});
+        guide._texture_FrameParts.push_back(&Sprite(p, "bottomLine", Shape::Rect, 880, 8, { 0, -250, 0 }, kPartDepth));
+        draw.PickUp(p, { -220, 140, 0 });
+        draw.Trail(p, { -220, 140, 0 }, 90, 340);
+        draw.Ball(p, { -220, 140, 0 });
+        draw.Arrow(p, { 0, -40, 0 }, 0, 170);
+        draw.Ball(p, { 190, -224, 0 });
+        draw.Ball(p, { 250, -224, 0 });
         // The launcher's ball count before and after, as the game shows it.
-        guide._label_FrameParts.push_back(&Label(p, "picture_count_before", 48, {-220, -300, 0}, true));
+        guide._label_FrameParts.push_back(&Label(p, "picture_count_before", 48, { -220, -300, 0 }, true));
         guide._label_FrameParts.back()->text("x1");
-        guide._label_FrameParts.push_back(&Label(p, "picture_count_after", 48, {220, -300, 0}, true));
+        guide._label_FrameParts.push_back(&Label(p, "picture_count_after", 48, { 220, -300, 0 }, true));
         guide._label_FrameParts.back()->text("x2");
     }
 
     // 4. The bottom line: bricks that come down to it end the game.
     {
         GameObject& p = *phases[3];
-        const Vector3 cells[8] = {{-352, 340, 0}, {176, 340, 0}, {0, 220, 0}, {352, 220, 0}, {-176, 100, 0},
-            {176, -20, 0}, {-352, -140, 0}, {0, -380, 0}};
+        const Vector3 cells[8] = { { -352, 340, 0 }, { 176, 340, 0 }, { 0, 220, 0 }, { 352, 220, 0 }, { -176, 100, 0 },
+            { 176, -20, 0 }, { -352, -140, 0 }, { 0, -380, 0 } };
         for (int k = 0; k < 8; ++k)
             draw.Brick(p, cells[k], init._phase_4_brick_List[k]);
-        draw.Arrow(p, {-176, -210, 0}, -90, 150);
-        draw.Arrow(p, {176, -210, 0}, -90, 150);
-        guide._texture_FrameParts.push_back(&Sprite(p, "bottomLine", Shape::Rect, 880, 10, {0, -436, 0}, kPartDepth));
-        draw.Ball(p, {352, -409, 0});
+        draw.Arrow(p, { -176, -210, 0 }, -90, 150);
+        draw.Arrow(p, { 176, -210, 0 }, -90, 150);
+        guide._texture_FrameParts.push_back(&Sprite(p, "bottomLine", Shape::Rect, 880, 10, { 0, -436, 0 }, kPartDepth));
+        draw.Ball(p, { 352, -409, 0 });
     }
 
     // 5. The high score: a staircase of bricks with a crown on its top step.
     {
         GameObject& p = *phases[4];
-        const int numbers[] = {1, 4, 8};
+        const int numbers[] = { 1, 4, 8 };
         for (int i = 0; i < 3; ++i)
-            draw.Brick(p, {-200.0f + 200.0f * i, -330.0f + 120.0f * i, 0}, init._phase_4_brick_List[numbers[i] - 1]);
-        GameObject& crown = Child(p, "crown", {200, 40, 0});
-        for (float x : {-62.0f, 0.0f, 62.0f}) {
-            UISprite& spike = Sprite(crown, "spike", Shape::Triangle, 100, 64, {x, 22, 0}, kPartDepth);
+            draw.Brick(p, { -200.0f + 200.0f * i, -330.0f + 120.0f * i, 0 }, init._phase_4_brick_List[numbers[i] - 1]);
+        GameObject& crown = Child(p, "crown", { 200, 40, 0 });
+        for (float x : { -62.0f, 0.0f, 62.0f }) {
+            UISprite& spike = Sprite(crown, "spike", Shape::Triangle, 100, 64, { x, 22, 0 }, kPartDepth);
             spike.transform().localRotationZ(90);
             guide._texture_FrameParts.push_back(&spike);
         }
         guide._texture_FrameParts.push_back(
-            &Sprite(crown, "band", Shape::RoundedRect, 190, 46, {0, -40, 0}, kPartDepth, 12));
-        for (float x : {-62.0f, 0.0f, 62.0f})
-            draw.Ball(crown, {x, 84, 0});
-        draw.Trail(p, {-120, 180, 0}, 60, 200);
-        draw.Ball(p, {-120, 180, 0});
-        draw.PickUp(p, {-300, 330, 0});
-        draw.PickUp(p, {80, 300, 0});
+            &Sprite(crown, "band", Shape::RoundedRect, 190, 46, { 0, -40, 0 }, kPartDepth, 12));
+        for (float x : { -62.0f, 0.0f, 62.0f })
+            draw.Ball(crown, { x, 84, 0 });
+        draw.Trail(p, { -120, 180, 0 }, 60, 200);
+        draw.Ball(p, { -120, 180, 0 });
+        draw.PickUp(p, { -300, 330, 0 });
+        draw.PickUp(p, { 80, 300, 0 });
     }
     return guide;
 }
@@ -530,7 +536,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
         UISprite& veil = Sprite(layer, i == 0 ? "_alphaScreen" : "_webViewDim", Shape::Rect, UIRoot::kReferenceWidth,
             UIRoot::kReferenceHeight, {}, kVeilDepth);
         veil.alpha(0);
-        veil.gameObject().AddComponent<UICollider>(Vector2{UIRoot::kReferenceWidth, UIRoot::kReferenceHeight});
+        veil.gameObject().AddComponent<UICollider>(Vector2 { UIRoot::kReferenceWidth, UIRoot::kReferenceHeight });
         veil.gameObject().SetActive(false);
         veils[i] = &veil;
     }
@@ -538,7 +544,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     manager._webViewDim = veils[1];
 
     Transform& openEnd = Child(layer, "_pivot_OpenEnd").transform();
-    Transform& closeEnd = Child(layer, "_pivot_CloseEnd", {0, -320, 0}).transform();
+    Transform& closeEnd = Child(layer, "_pivot_CloseEnd", { 0, -320, 0 }).transform();
 
     PopUp_Pause& pause = BuildPause(layer);
     PopUp_Quit& quit = BuildQuit(layer);
@@ -547,7 +553,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     PopUp_Revive& revive = BuildRevive(layer);
     HowToPlay& guide = BuildHowToPlay(layer);
 
-    for (PopUp* popUp : std::initializer_list<PopUp*>{&pause, &quit, &setting, &alert, &revive, &guide}) {
+    for (PopUp* popUp : std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &revive, &guide }) {
         Pivots(*popUp, closeEnd, openEnd);
         popUp->gameObject().SetActive(false);
     }

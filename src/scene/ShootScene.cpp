@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kRadius = ShootRules::kBallRadius;
 // Walls and bricks reflect the balls without loss; friction would turn them.
-constexpr PhysicsMaterial2D kBouncy{0, 1};
+constexpr PhysicsMaterial2D kBouncy { 0, 1 };
 // The trail sits just behind its ball (positive z is farther from the viewer).
 constexpr float kTrailDepth = 0.05f;
 // Guide lines: width in world units and the dash split of one repeat (1 / 2.5 units).
@@ -36,7 +36,7 @@ CircleRenderer& AddDisc(GameObject& parent, const char* name)
 TrailRenderer& AddTrail(GameObject& parent, const char* name)
 {
     GameObject& object = parent.CreateChild(name);
-    object.transform().localPosition({0, 0, kTrailDepth});
+    object.transform().localPosition({ 0, 0, kTrailDepth });
     TrailRenderer& trail = object.AddComponent<TrailRenderer>();
     trail.startWidth(2 * kRadius);
     trail.endWidth(0);
@@ -49,8 +49,8 @@ TrailRenderer& AddTrail(GameObject& parent, const char* name)
 LineRenderer& AddGuideLine(GameObject& node, float width)
 {
     // One unit along local x; the renderer's placement (set by the guide) makes it start at the node.
-    LineRenderer& line = node.CreateChild("Renderer").AddComponent<LineRenderer>(Material{}, width);
-    line.SetLine({-0.5f, 0}, {0.5f, 0});
+    LineRenderer& line = node.CreateChild("Renderer").AddComponent<LineRenderer>(Material {}, width);
+    line.SetLine({ -0.5f, 0 }, { 0.5f, 0 });
     line.SetDash(kDashPeriod / 2, kDashPeriod / 2);
     return line;
 }
@@ -58,7 +58,7 @@ LineRenderer& AddGuideLine(GameObject& node, float width)
 TextRenderer& AddLabel(GameObject& parent, const char* name)
 {
     GameObject& object = parent.CreateChild(name);
-    object.transform().localPosition({0, 0, -0.6f});
+    object.transform().localPosition({ 0, 0, -0.6f });
     return object.AddComponent<TextRenderer>();
 }
 
@@ -79,13 +79,13 @@ Shooter& BuildShooter(GameObject& parent)
 
     shooter._textMesh_BallAdd = &AddLabel(object, "_textMesh_BallAdd");
     // The rising "+N" is as large as a brick number.
-    shooter._textMesh_BallAdd->transform().localScale({0.15f, 0.15f, 0.15f});
+    shooter._textMesh_BallAdd->transform().localScale({ 0.15f, 0.15f, 0.15f });
     shooter._textMesh_BallCount = &AddLabel(object, "_textMesh_BallCount");
     shooter._textMesh_Skip = &AddLabel(object, "_textMesh_Skip");
 
     // Bursts from the launcher when power mode comes on.
     GameObject& particles = start.CreateChild("PowerModeParticleSystem");
-    particles.transform().localPosition({0, 0, -0.8f});
+    particles.transform().localPosition({ 0, 0, -0.8f });
     ParticleEffect& effect = particles.AddComponent<ParticleEffect>();
     effect.count(24);
     effect.lifetime(0.4f, 0.8f);

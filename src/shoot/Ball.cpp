@@ -16,20 +16,23 @@ constexpr float kShadowDepth = 0.1f;
 
 } // namespace
 
-Ball::Ball(GameObject& owner) : Component(owner) {}
+Ball::Ball(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void Ball::Initialize(float radius)
 {
-    _transform->localScale({1, 1, 1});
+    _transform->localScale({ 1, 1, 1 });
     _transform->localRotationZ(0);
     _rigidbody->bodyType(RigidbodyType2D::Kinematic);
     _collider->enabled(false);
     _collider->radius(radius);
 
-    const Vector3 diameter{2 * radius, 2 * radius, 2 * radius};
-    const Vector3 shadowPlace = Vector3{0, 0, kShadowDepth} + InGameController::_PositionModifier_Shadow();
+    const Vector3 diameter { 2 * radius, 2 * radius, 2 * radius };
+    const Vector3 shadowPlace = Vector3 { 0, 0, kShadowDepth } + InGameController::_PositionModifier_Shadow();
     _transform_Model->localScale(diameter);
-    _transform_Model->localPosition({0, 0, 0});
+    _transform_Model->localPosition({ 0, 0, 0 });
     _transform_Shadow->localScale(diameter);
     _transform_Shadow->localPosition(shadowPlace);
     _trailShadow->transform().localPosition(shadowPlace);
@@ -66,7 +69,7 @@ void Ball::Sleep()
 {
     _onMoving = false;
     if (_rigidbody->bodyType() == RigidbodyType2D::Dynamic) {
-        _rigidbody->velocity({0, 0});
+        _rigidbody->velocity({ 0, 0 });
         _rigidbody->Sleep();
         _rigidbody->bodyType(RigidbodyType2D::Kinematic);
     }
@@ -91,7 +94,7 @@ void Ball::OnCollisionEnter2D(Collision2D& collision)
     const Vector2 heading = _velocity_Previous.normalized();
     // False: the brick was already broken, or broke with power to spare; either way the ball
     // goes on as if it had not touched it.
-    if (!brick->DealDamage(_power, {heading.x, heading.y, 0}, {point.x, point.y, 0}, *this, _velocity_Previous))
+    if (!brick->DealDamage(_power, { heading.x, heading.y, 0 }, { point.x, point.y, 0 }, *this, _velocity_Previous))
         _rigidbody->velocity(_velocity_Previous);
 }
 

@@ -33,9 +33,9 @@ public:
     Renderer* _renderer_ShootArrow = nullptr;
     Renderer* _renderer_ShootArrowLine = nullptr;
 
-    Vector2 _tiling_1{1, 1};
+    Vector2 _tiling_1 { 1, 1 };
     Vector2 _textureOffset_1;
-    Vector2 _tiling_2{1, 1};
+    Vector2 _tiling_2 { 1, 1 };
     Vector2 _textureOffset_2;
 
     static constexpr float kCastDistanceFactor = 3.0f;

@@ -28,7 +28,7 @@ ShootRules::Grouping ShootRules::NormalGrouping(int ballCount)
     if (count == 0)
         return {};
     const int merged = ballCount - count;
-    return {count, merged / count + 1, merged % count};
+    return { count, merged / count + 1, merged % count };
 }
 
 ShootRules::Grouping ShootRules::PowerGrouping(int ballCount)
@@ -36,11 +36,11 @@ ShootRules::Grouping ShootRules::PowerGrouping(int ballCount)
     if (ballCount <= 0)
         return {};
     if (ballCount < PowerMode_Config::PowerModeMinPowerBallCount)
-        return {ballCount, 1, 0};
+        return { ballCount, 1, 0 };
     const int count
         = ballCount > Ball_Config::BallMaximum ? PowerMode_Config::PowerModeMaxPowerBallCount : ballCount / 2;
     const int power = ballCount / count;
-    return {count, power, ballCount - power * count};
+    return { count, power, ballCount - power * count };
 }
 
 ShootRules::Grouping ShootRules::VolleyGrouping(int ballCount, bool powerMode)
@@ -50,7 +50,8 @@ ShootRules::Grouping ShootRules::VolleyGrouping(int ballCount, bool powerMode)
 
 int ShootRules::LaunchGap(int ballSpeed)
 {
-    return ballSpeed == SpeedMode_Config::ActiveValue ? SpeedMode_Config::ActiveFrameGap : SpeedMode_Config::InactiveFrameGap;
+    return ballSpeed == SpeedMode_Config::ActiveValue ? SpeedMode_Config::ActiveFrameGap
+                                                      : SpeedMode_Config::InactiveFrameGap;
 }
 
 Vector2 ShootRules::LaunchVelocity(Vector3 direction, int ballSpeed)
@@ -96,7 +97,7 @@ Vector3 ShootRules::BottomCrossing(Vector3 position, Vector2 step)
 {
     // The flight keeps every step at least 10 degrees off the horizontal, so step.y is never 0 here.
     const float x = step.y != 0.0f ? position.x + (step.x / step.y) * (kBottomLine - position.y) : position.x;
-    return {x, kBottomLine, 0};
+    return { x, kBottomLine, 0 };
 }
 
 float ShootRules::ClampLandingX(float x)

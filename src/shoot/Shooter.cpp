@@ -73,16 +73,17 @@ void StepList(std::vector<FrameTask>& list)
 
 bool TallScreen() { return !(Calculator::GetScreenHeightRatio() < kTallScreenRatio); }
 
-Vector3 Diameter() { return {2 * kRadius, 2 * kRadius, 2 * kRadius}; }
+Vector3 Diameter() { return { 2 * kRadius, 2 * kRadius, 2 * kRadius }; }
 
 float Progress(float elapsed, float duration) { return duration > 0 ? Mathf::Clamp01(elapsed / duration) : 1.0f; }
 
 } // namespace
 
-Shooter::Shooter(GameObject& owner) : Component(owner)
+Shooter::Shooter(GameObject& owner)
+    : Component(owner)
 {
-    for (auto* list : {&_ball_List, &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List,
-                       &_ball_TurnEnded_List, &_ball_Spare_List})
+    for (auto* list : { &_ball_List, &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List,
+             &_ball_TurnEnded_List, &_ball_Spare_List })
         list->reserve(kListCapacity);
     _pickUpBall_List.reserve(kListCapacity);
     _pickUpDrop_Pending.reserve(kListCapacity);
@@ -94,44 +95,44 @@ Shooter::Shooter(GameObject& owner) : Component(owner)
 
 Shooter::~Shooter() = default;
 
-bool Shooter::IsPowerMode()
-{
-    return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1;
-}
+bool Shooter::IsPowerMode() { return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ActivePowerMode, 0) == 1; }
 
-const Color& Shooter::VolleyColor() { return IsPowerMode() ? ColorConfigs::_Color_PowerBall : ColorConfigs::_Color_Ball; }
+const Color& Shooter::VolleyColor()
+{
+    return IsPowerMode() ? ColorConfigs::_Color_PowerBall : ColorConfigs::_Color_Ball;
+}
 
 void Shooter::Initialize()
 {
-    for (Renderer* marker : {_renderer_StartBall, _renderer_EndBall}) {
+    for (Renderer* marker : { _renderer_StartBall, _renderer_EndBall }) {
         marker->transform().localScale(Diameter());
         marker->material(MaterialHolder::_Material_PlayerBall_Position);
     }
-    const Vector3 shadowOffset = InGameController::_PositionModifier_Shadow() + Vector3{0, 0, kShadowDepth};
-    for (Renderer* shadow : {_renderer_StartBall_Shadow, _renderer_EndBall_Shadow}) {
+    const Vector3 shadowOffset = InGameController::_PositionModifier_Shadow() + Vector3 { 0, 0, kShadowDepth };
+    for (Renderer* shadow : { _renderer_StartBall_Shadow, _renderer_EndBall_Shadow }) {
         shadow->transform().localScale(Diameter());
         shadow->transform().localPosition(shadowOffset);
         shadow->material(MaterialHolder::_Material_BallShadow_Position);
         shadow->enabled(false);
     }
 
-    for (TextRenderer* label : {_textMesh_BallAdd, _textMesh_BallCount, _textMesh_Skip}) {
+    for (TextRenderer* label : { _textMesh_BallAdd, _textMesh_BallCount, _textMesh_Skip }) {
         label->font(FontHolder::_currentFont);
         label->size(kLabelEmSize);
     }
-    for (TextRenderer* label : {_textMesh_BallAdd, _textMesh_BallCount}) {
+    for (TextRenderer* label : { _textMesh_BallAdd, _textMesh_BallCount }) {
         label->color(ColorConfigs::_Color_Ball);
         label->text("+1");
     }
 
     _textMesh_Skip->color(ColorConfigs::_Color_TextOrange);
     _textMesh_Skip->text(TextConfigs::_Skip());
-    _textMesh_Skip->transform().localScale({0.15f, 0.15f, 0.15f});
+    _textMesh_Skip->transform().localScale({ 0.15f, 0.15f, 0.15f });
     const float skipY = TallScreen() ? -0.5f : 1.5f * InGameController::_BrickHeight();
-    _textMesh_Skip->transform().localPosition({0, kRadius + skipY, -0.6f});
+    _textMesh_Skip->transform().localPosition({ 0, kRadius + skipY, -0.6f });
 
     const float countScale = TallScreen() ? 0.15f : 0.075f;
-    _textMesh_BallCount->transform().localScale({countScale, countScale, countScale});
+    _textMesh_BallCount->transform().localScale({ countScale, countScale, countScale });
 
     FindModeButtons();
 }
@@ -157,8 +158,8 @@ void Shooter::ResetCommon()
     ObjectPoolHolder::PutObjectList(_ball_List);
     ObjectPoolHolder::PutObjectList(_pickUpBall_List);
     ObjectPoolHolder::PutObjectList(_breakEffect_List);
-    for (auto* list : {&_ball_List, &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List,
-                       &_ball_TurnEnded_List, &_ball_Spare_List, &_pickUpBall_List})
+    for (auto* list : { &_ball_List, &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List,
+             &_ball_TurnEnded_List, &_ball_Spare_List, &_pickUpBall_List })
         list->clear();
     _breakEffect_List.clear();
 
@@ -186,7 +187,7 @@ void Shooter::ResetCommon()
 void Shooter::Reset()
 {
     ResetCommon();
-    _turnStartPosition = _turnEndPosition = {0, _bottomLine, 0};
+    _turnStartPosition = _turnEndPosition = { 0, _bottomLine, 0 };
     _transform_StartBall->position(_turnStartPosition);
     Ball* ball = TakeBall();
     if (ball) {
@@ -201,7 +202,7 @@ void Shooter::Reset()
 void Shooter::ResetSkip()
 {
     ResetCommon();
-    _turnStartPosition = _turnEndPosition = {0, _bottomLine, 0};
+    _turnStartPosition = _turnEndPosition = { 0, _bottomLine, 0 };
     _transform_StartBall->position(_turnStartPosition);
     SetBallList(std::max(UserData::_Score_Best(), 0) / SkipGameTurn * SkipGameTurn);
     _textMesh_BallCount->gameObject().SetActive(true);
@@ -258,8 +259,8 @@ void Shooter::SetNewTurn()
     _returnBallCount = 0;
     _returnedEmptyBall = false;
     _ableToSkip = false;
-    for (auto* list : {&_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List, &_ball_TurnEnded_List,
-                       &_ball_Spare_List})
+    for (auto* list : { &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List, &_ball_TurnEnded_List,
+             &_ball_Spare_List })
         list->clear();
     _turnStartPosition = _turnEndPosition;
 
@@ -309,14 +310,15 @@ FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
                 Ball* ball = _pickUpBall_List[i];
                 ball->_transform->position(Vector3::Lerp(from[i], _turnStartPosition, t));
                 ball->SetModelColor(Color::Lerp(ColorConfigs::_Color_PickUp, ballColor, t));
-                ball->SetShadowColor(Color::Lerp(ColorConfigs::_Color_PickUp_Shadow, ColorConfigs::_Color_Ball_Shadow, t));
+                ball->SetShadowColor(
+                    Color::Lerp(ColorConfigs::_Color_PickUp_Shadow, ColorConfigs::_Color_Ball_Shadow, t));
             }
-            co_await NextStep{};
+            co_await NextStep {};
         }
 
         for (Ball* ball : _pickUpBall_List) {
             ball->_transform->position(_turnStartPosition);
-            ball->_transform_Model->localPosition({0, 0, -0.1f});
+            ball->_transform_Model->localPosition({ 0, 0, -0.1f });
             ball->SetMaterials(MaterialHolder::_Material_PlayerBall, MaterialHolder::_Material_BallShadow);
             _ball_List.push_back(ball);
             _ball_ReadyToShoot_List.push_back(ball);
@@ -329,8 +331,8 @@ FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
         _strBuilder += std::to_string(added);
         _textMesh_BallAdd->text(_strBuilder);
 
-        const Vector3 start = _turnStartPosition + Vector3{0, 2 * kRadius, -0.6f};
-        const Vector3 end = start + Vector3{0, 3, 0};
+        const Vector3 start = _turnStartPosition + Vector3 { 0, 2 * kRadius, -0.6f };
+        const Vector3 end = start + Vector3 { 0, 3, 0 };
         const Color startColor = VolleyColor();
         const Color endColor = startColor.WithAlpha(0);
         _textMesh_BallAdd->gameObject().SetActive(true);
@@ -341,7 +343,7 @@ FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
                 Vector3::Lerp(start, end, Mathf::Clamp01(CurveHolder::_DeAcceleratedRising().Evaluate(t))));
             _textMesh_BallAdd->color(
                 Color::Lerp(startColor, endColor, Mathf::Clamp01(CurveHolder::_AcceleratedRising().Evaluate(t))));
-            co_await NextStep{};
+            co_await NextStep {};
         }
         _textMesh_BallAdd->transform().position(end);
         _textMesh_BallAdd->color(endColor);
@@ -353,7 +355,7 @@ FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
     _pickUpBall_List.clear();
 
     while (!_thread_Move_List.empty() || !_thread_GatherBall_List.empty())
-        co_await NextStep{};
+        co_await NextStep {};
     if (endCallback)
         endCallback();
 }
@@ -397,12 +399,12 @@ void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
 FrameTask Shooter::Thread_Move(Ball* ball, Vector3 dir, std::size_t index)
 {
     for (int counter = 0; counter < ball->_frameDelay; ++counter)
-        co_await NextStep{};
+        co_await NextStep {};
 
     ball->gameObject().SetActive(true);
     ball->Shoot(ShootRules::LaunchVelocity(dir, _ballSpeed),
-                [this](Ball& b, Collider2D& collider) { Callback_Trigger(b, collider); });
-    co_await NextStep{};
+        [this](Ball& b, Collider2D& collider) { Callback_Trigger(b, collider); });
+    co_await NextStep {};
 
     Remove(_ball_ReadyToShoot_List, ball);
     Remove(_ball_Spare_List, ball);
@@ -413,7 +415,7 @@ FrameTask Shooter::Thread_Move(Ball* ball, Vector3 dir, std::size_t index)
         const Vector2 v = ball->_rigidbody->velocity();
         const float a = ShootRules::FlightAngle(ShootRules::Angle360(v)) * Mathf::Deg2Rad;
         const float k = static_cast<float>(_ballSpeed);
-        const Vector2 d = Vector2{std::cos(a), std::sin(a)} * k;
+        const Vector2 d = Vector2 { std::cos(a), std::sin(a) } * k;
         const Vector3 position = ball->_transform->position();
         if (position.y + d.y * _speedPerFrame > _bottomLine) {
             ball->_velocity_Previous = v;
@@ -421,7 +423,7 @@ FrameTask Shooter::Thread_Move(Ball* ball, Vector3 dir, std::size_t index)
         } else {
             Land(*ball, d, index);
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
 }
 
@@ -435,7 +437,7 @@ void Shooter::Land(Ball& ball, Vector2 step, std::size_t index)
     const Vector3 landed = ShootRules::BottomCrossing(ball._transform->position(), step);
     ball._transform->position(landed);
     if (_returnBallCount == 0) {
-        _turnEndPosition = {ShootRules::ClampLandingX(landed.x), _bottomLine, 0};
+        _turnEndPosition = { ShootRules::ClampLandingX(landed.x), _bottomLine, 0 };
         _transform_EndBall->position(_turnEndPosition);
         _transform_EndBall->gameObject().SetActive(true);
     }
@@ -461,14 +463,14 @@ FrameTask Shooter::Thread_GatherBall(Ball* ball)
         } else {
             ball->_transform->position(position + e * (rollStep / distance));
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
 
     Remove(_ball_OnGather_List, ball);
     _ball_TurnEnded_List.push_back(ball);
     // Lets the trail fade out before the ball disappears.
     for (float elapsed = 0; elapsed < Ball::kTrailTime; elapsed += Time::fixedDeltaTime())
-        co_await NextStep{};
+        co_await NextStep {};
     ball->gameObject().SetActive(false);
 }
 
@@ -476,17 +478,17 @@ FrameTask Shooter::Thread_CheckTurnEnd()
 {
     while (!_ball_ReadyToShoot_List.empty()) {
         TriggerSkip();
-        co_await NextStep{};
+        co_await NextStep {};
     }
     _transform_StartBall->gameObject().SetActive(false);
     _textMesh_BallCount->gameObject().SetActive(false);
 
     while (!_ball_OnMove_List.empty()) {
         TriggerSkip();
-        co_await NextStep{};
+        co_await NextStep {};
     }
     while (!_ball_OnGather_List.empty() || AnyPickUpDrop())
-        co_await NextStep{};
+        co_await NextStep {};
 
     if (BrickGenerator::_instance) {
         for (BallPickUp* pickUp : BrickGenerator::_instance->GetBottomPickUp_List())
@@ -494,7 +496,7 @@ FrameTask Shooter::Thread_CheckTurnEnd()
     }
 
     while (!_thread_Skip.Done())
-        co_await NextStep{};
+        co_await NextStep {};
 
     // A copy: the callback opens the next turn, which may replace the stored one.
     const std::function<void()> callback = _callback_TurnEnd;
@@ -530,14 +532,14 @@ FrameTask Shooter::Thread_Skip(float delay, float duration)
             ball->SetModelColor(faded);
             ball->SetTrailColor(faded);
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
 
     _transform_StartBall->gameObject().SetActive(false);
     _thread_Move_List.clear();
     _thread_GatherBall_List.clear();
     _thread_GatherBall_Prepared.clear();
-    for (auto* list : {&_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List, &_ball_Spare_List})
+    for (auto* list : { &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List, &_ball_Spare_List })
         list->clear();
     for (Ball* ball : _ball_List) {
         ball->Sleep();
@@ -551,9 +553,9 @@ void Shooter::SetSkipable(bool isSkipable)
     _textMesh_Skip->gameObject().SetActive(isSkipable);
 }
 
-void Shooter::TryToSkip(Vector3) {}
+void Shooter::TryToSkip(Vector3) { }
 
-void Shooter::SetStageWidth(float) {}
+void Shooter::SetStageWidth(float) { }
 
 void Shooter::Callback_Trigger(Ball& ball, Collider2D& collider)
 {
@@ -587,14 +589,14 @@ void Shooter::StartPendingDrops()
 FrameTask Shooter::Thread_PickUpDrop(Ball* ball)
 {
     const Vector3 start = ball->_transform->position();
-    const Vector3 end{start.x, _bottomLine, start.z};
+    const Vector3 end { start.x, _bottomLine, start.z };
     // Falls straight down at the speed of a flying ball.
     const float duration
         = (start.y - _bottomLine) / (_speedPerFrame * static_cast<float>(_ballSpeed) * ShootRules::kTicksPerSecond);
-    ball->_transform_Model->localPosition({0, 0, -0.5f});
+    ball->_transform_Model->localPosition({ 0, 0, -0.5f });
     for (float elapsed = 0; elapsed < duration; elapsed += Time::deltaTime()) {
         ball->_transform->position(Vector3::Lerp(start, end, Progress(elapsed, duration)));
-        co_await NextStep{};
+        co_await NextStep {};
     }
     ball->_transform->position(end);
 }
@@ -639,7 +641,7 @@ void Shooter::PositionBallCountLabel()
     const float halfLabel = std::min(width / 2, halfStage);
     const float x = std::clamp(_turnStartPosition.x, halfLabel - halfStage, halfStage - halfLabel);
     const float y = TallScreen() ? -0.5f : -0.25f;
-    _textMesh_BallCount->transform().localPosition({x, y, _textMesh_BallCount->transform().localPosition().z});
+    _textMesh_BallCount->transform().localPosition({ x, y, _textMesh_BallCount->transform().localPosition().z });
 }
 
 void Shooter::SpeedMode(bool isActive)
@@ -701,7 +703,7 @@ FrameTask Shooter::SetBallColor(bool isPowermode)
     };
     for (float elapsed = 0; elapsed < kDuration; elapsed += Time::deltaTime()) {
         apply(Color::Lerp(start, end, Mathf::Clamp01(elapsed / kDuration)));
-        co_await NextStep{};
+        co_await NextStep {};
     }
     apply(end);
 }
@@ -716,17 +718,17 @@ void Shooter::Direct_GameOver()
 
     std::vector<BrickBreakEffect*> pieces;
     pieces.reserve(kBurstPieces);
-    const Vector2 pushPoint{_turnStartPosition.x, 0};
+    const Vector2 pushPoint { _turnStartPosition.x, 0 };
     Random& random = Random::Shared();
     for (int i = 0; i < kBurstPieces; ++i) {
         BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(transform());
         if (!piece)
             continue;
         piece->Initialize();
-        piece->SetScale({0.4f * kRadius, 0.4f * kRadius, 0.4f * kRadius});
+        piece->SetScale({ 0.4f * kRadius, 0.4f * kRadius, 0.4f * kRadius });
         piece->SetMaterial(modelMat, shadowMat);
         const float around = 15.0f * static_cast<float>(i) * Mathf::Deg2Rad;
-        const Vector3 at = _turnStartPosition + Vector3{std::cos(around), std::sin(around), 0} * (0.5f * kRadius);
+        const Vector3 at = _turnStartPosition + Vector3 { std::cos(around), std::sin(around), 0 } * (0.5f * kRadius);
         piece->transform().position(at);
         piece->gameObject().SetActive(true);
         _breakEffect_List.push_back(piece);
@@ -735,7 +737,7 @@ void Shooter::Direct_GameOver()
         const float m = random.Range(-1.0f, 1.0f);
         const float n = random.Range(-1.0f, 1.0f);
         const float direction = (Calculator::XYMeter2Angle(at.xy() - pushPoint) + 15.0f * n) * Mathf::Deg2Rad;
-        piece->AddForce(Vector2{std::cos(direction), std::sin(direction)} * (120.0f + 12.0f * m), pushPoint);
+        piece->AddForce(Vector2 { std::cos(direction), std::sin(direction) } * (120.0f + 12.0f * m), pushPoint);
     }
     _thread_GameOver = Thread_GameOver(std::move(pieces), modelMat, shadowMat);
 }
@@ -745,16 +747,16 @@ FrameTask Shooter::Thread_GameOver(std::vector<BrickBreakEffect*> pieces, Materi
     constexpr float kPeak = 0.75f;
     constexpr float kTotal = 1.5f;
     const Color start = modelMat.color();
-    const Color peak = ColorConfigs::GetColor_From_HCL(ColorConfigs::_Hue_Ball, ColorConfigs::_Chroma_Brick_Max,
-                                                       ColorConfigs::_Luma_Brick_Max);
-    const Color end = ColorConfigs::GetColor_From_HCL(ColorConfigs::_Hue_Ball, ColorConfigs::_Chroma_Brick_Min,
-                                                      ColorConfigs::_Luma_Brick_Min)
+    const Color peak = ColorConfigs::GetColor_From_HCL(
+        ColorConfigs::_Hue_Ball, ColorConfigs::_Chroma_Brick_Max, ColorConfigs::_Luma_Brick_Max);
+    const Color end = ColorConfigs::GetColor_From_HCL(
+        ColorConfigs::_Hue_Ball, ColorConfigs::_Chroma_Brick_Min, ColorConfigs::_Luma_Brick_Min)
                           .WithAlpha(0);
     const Color shadowPeak = shadowMat.color();
     const Color shadowEnd = shadowPeak.WithAlpha(0);
     auto scaleAll = [&pieces](float s) {
         for (BrickBreakEffect* piece : pieces)
-            piece->transform().localScale({s, s, s});
+            piece->transform().localScale({ s, s, s });
     };
 
     float elapsed = 0;
@@ -762,14 +764,15 @@ FrameTask Shooter::Thread_GameOver(std::vector<BrickBreakEffect*> pieces, Materi
         const float u = Mathf::Clamp01(CurveHolder::_DeAcceleratedRising().Evaluate(elapsed / kPeak));
         modelMat.color(Color::Lerp(start, peak, u));
         scaleAll(Mathf::Lerp(1, 2, u));
-        co_await NextStep{};
+        co_await NextStep {};
     }
     for (; elapsed < kTotal; elapsed += Time::deltaTime()) {
-        const float v = Mathf::Clamp01(CurveHolder::_AcceleratedRising().Evaluate((elapsed - kPeak) / (kTotal - kPeak)));
+        const float v
+            = Mathf::Clamp01(CurveHolder::_AcceleratedRising().Evaluate((elapsed - kPeak) / (kTotal - kPeak)));
         modelMat.color(Color::Lerp(peak, end, v));
         shadowMat.color(Color::Lerp(shadowPeak, shadowEnd, v));
         scaleAll(Mathf::Lerp(2, 0.5f, v));
-        co_await NextStep{};
+        co_await NextStep {};
     }
 
     for (BrickBreakEffect* piece : pieces)

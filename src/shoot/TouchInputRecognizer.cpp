@@ -41,7 +41,7 @@ void TouchInputRecognizer::RecognizeTouchInput()
                 candidate = touch;
         }
     }
-    const Vector3 position{candidate.position.x, candidate.position.y, 0};
+    const Vector3 position { candidate.position.x, candidate.position.y, 0 };
     switch (candidate.phase) {
     case TouchPhase::Began:
         SetInputStart(position);

@@ -11,7 +11,11 @@ constexpr float kReferenceRatio = 0.5625f; // 9:16
 constexpr float kBaseRatio = 1.5f;
 } // namespace
 
-AspectRatioFitter::AspectRatioFitter(GameObject& owner) : Component(owner), _transform(&owner.transform()) {}
+AspectRatioFitter::AspectRatioFitter(GameObject& owner)
+    : Component(owner)
+    , _transform(&owner.transform())
+{
+}
 
 float AspectRatioFitter::DefaultRatioFor(float ratio)
 {
@@ -42,8 +46,8 @@ FrameTask AspectRatioFitter::Thread_Fit()
             _screenWidth = width;
             _screenHeight = height;
             const float scale = ScaleFor(ratio, _defaultRatio);
-            _transform->localScale({scale, scale, scale});
+            _transform->localScale({ scale, scale, scale });
         }
-        co_await NextStep{};
+        co_await NextStep {};
     }
 }

@@ -20,7 +20,7 @@ Vector3 RandomInsideUnitCircle()
     Random& random = Random::Shared();
     const float angle = random.Range(0.0f, 2 * Mathf::PI);
     const float radius = std::sqrt(random.Value());
-    return {std::cos(angle) * radius, std::sin(angle) * radius, 0};
+    return { std::cos(angle) * radius, std::sin(angle) * radius, 0 };
 }
 
 // True when the task has just ended.
@@ -34,7 +34,10 @@ bool Advance(FrameTask& task)
 
 } // namespace
 
-CameraController::CameraController(GameObject& owner) : Component(owner) {}
+CameraController::CameraController(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void CameraController::Initialize()
 {
@@ -50,13 +53,13 @@ void CameraController::Reset()
     _thread_Director_GrayScale = {};
     _callback_GrayScaleEnd = nullptr;
     _thread_Director_Tilt = {};
-    _cameraPosition = {0, 0, kCameraDepth};
+    _cameraPosition = { 0, 0, kCameraDepth };
 }
 
 void CameraController::SetStageWidth(float stageWidth)
 {
     _stageWidth = stageWidth;
-    _cameraPosition = {0, stageWidth / 2, kCameraDepth};
+    _cameraPosition = { 0, stageWidth / 2, kCameraDepth };
     _fittedWidth = 0;
     _fittedHeight = 0;
     FitToScreen();
@@ -81,13 +84,15 @@ void CameraController::SetGrayScale(float startRatio, float endRatio, float dura
     _thread_Director_GrayScale = Director_GrayScale(startRatio, endRatio, duration, nullptr);
 }
 
-FrameTask CameraController::Director_GrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback)
+FrameTask CameraController::Director_GrayScale(
+    float startRatio, float endRatio, float duration, std::function<void()> endCallback)
 {
     _mainCamera->luminosityAmount(startRatio);
     float ratio = 0;
-    FrameTask clock = CoroutineUtil::TimeThread(duration, [&ratio](float r) { ratio = r; }, nullptr);
+    FrameTask clock = CoroutineUtil::TimeThread(
+        duration, [&ratio](float r) { ratio = r; }, nullptr);
     while (clock.Step()) {
-        co_await NextStep{};
+        co_await NextStep {};
         _mainCamera->luminosityAmount(startRatio + (endRatio - startRatio) * Mathf::Clamp01(ratio));
     }
     _mainCamera->luminosityAmount(endRatio);
@@ -95,14 +100,16 @@ FrameTask CameraController::Director_GrayScale(float startRatio, float endRatio,
         endCallback();
 }
 
-FrameTask CameraController::Tilt(float startAmplitude, float endAmplitude, float duration, std::function<void()> endCallback)
+FrameTask CameraController::Tilt(
+    float startAmplitude, float endAmplitude, float duration, std::function<void()> endCallback)
 {
     float ratio = 0;
-    FrameTask clock = CoroutineUtil::TimeThread(duration, [&ratio](float r) { ratio = r; }, nullptr);
+    FrameTask clock = CoroutineUtil::TimeThread(
+        duration, [&ratio](float r) { ratio = r; }, nullptr);
     while (clock.Step()) {
         const float amplitude = startAmplitude + (endAmplitude - startAmplitude) * Mathf::Clamp01(ratio);
         _tiltPosition = RandomInsideUnitCircle() * amplitude;
-        co_await NextStep{};
+        co_await NextStep {};
     }
     _tiltPosition = {};
     if (endCallback)

@@ -28,7 +28,7 @@ public:
     // Wired by the scene builder.
     Camera* _mainCamera = nullptr;
 
-    Vector3 _cameraPosition{0, 0, -10};
+    Vector3 _cameraPosition { 0, 0, -10 };
     Vector3 _tiltPosition;
     FrameTask _thread_Director_GrayScale;
     FrameTask _thread_Director_Tilt;

@@ -10,7 +10,12 @@ constexpr float kColumnShape = 0.45f;
 constexpr float kWideRatio = 0.75f;
 } // namespace
 
-CameraLetterBox::CameraLetterBox(GameObject& owner, Camera& camera) : Component(owner), _camera(camera) { Apply(); }
+CameraLetterBox::CameraLetterBox(GameObject& owner, Camera& camera)
+    : Component(owner)
+    , _camera(camera)
+{
+    Apply();
+}
 
 float CameraLetterBox::ColumnFraction(int screenWidth, int screenHeight)
 {
@@ -32,7 +37,7 @@ void CameraLetterBox::Apply()
     _appliedWidth = width;
     _appliedHeight = height;
     const float fraction = ColumnFraction(width, height);
-    _camera.rect({(1 - fraction) / 2, 0, fraction, 1});
+    _camera.rect({ (1 - fraction) / 2, 0, fraction, 1 });
     _camera.clearScreenFirst(fraction < 1);
 }
 

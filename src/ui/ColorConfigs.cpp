@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-Color ColorConfigs::_ILLUM_COMP{0.299f, 0.587f, 0.114f, 1};
+Color ColorConfigs::_ILLUM_COMP { 0.299f, 0.587f, 0.114f, 1 };
 
 Color ColorConfigs::_Color_DarkMode;
 Color ColorConfigs::_Color_PopupDarkMode;
@@ -83,7 +83,7 @@ float Luma(const Color& c)
 
 Color ShiftClamped(const Color& c, float m, float alpha)
 {
-    return {Mathf::Clamp01(c.r + m), Mathf::Clamp01(c.g + m), Mathf::Clamp01(c.b + m), alpha};
+    return { Mathf::Clamp01(c.r + m), Mathf::Clamp01(c.g + m), Mathf::Clamp01(c.b + m), alpha };
 }
 
 float BrickRange(float min, float max, int hp, int currentTurn)
@@ -101,19 +101,19 @@ void ColorConfigs::Initialize()
 
 void ColorConfigs::Initialize_GUIColor()
 {
-    _Color_TextBlack = {0.0627451f, 0.0627451f, 0.0627451f, 1};
-    _Color_TextGray = {0.5f, 0.5f, 0.5f, 1};
-    _Color_TextWhite = {0.96862745f, 0.96862745f, 0.96862745f, 1};
-    _Color_TextRed = ModifyIllumination({0.95f, 0.05f, 0.05f, 1}, 0.6f);
-    _Color_TextGreen = ModifyIllumination({0.05f, 0.95f, 0.05f, 1}, 0.6f);
-    _Color_TextBlue = ModifyIllumination({0.05f, 0.05f, 0.95f, 1}, 0.6f);
-    _Color_TextOrange = ModifyIllumination({0.95f, 0.5f, 0.05f, 1}, 0.6f);
+    _Color_TextBlack = { 0.0627451f, 0.0627451f, 0.0627451f, 1 };
+    _Color_TextGray = { 0.5f, 0.5f, 0.5f, 1 };
+    _Color_TextWhite = { 0.96862745f, 0.96862745f, 0.96862745f, 1 };
+    _Color_TextRed = ModifyIllumination({ 0.95f, 0.05f, 0.05f, 1 }, 0.6f);
+    _Color_TextGreen = ModifyIllumination({ 0.05f, 0.95f, 0.05f, 1 }, 0.6f);
+    _Color_TextBlue = ModifyIllumination({ 0.05f, 0.05f, 0.95f, 1 }, 0.6f);
+    _Color_TextOrange = ModifyIllumination({ 0.95f, 0.5f, 0.05f, 1 }, 0.6f);
     _Color_TextStrongRed = GetColor_From_HCL(0, 0.5f, 0.5f);
     _Color_TextStrongGreen = GetColor_From_HCL(120, 0.5f, 0.5f);
     _Color_TextStrongBlue = GetColor_From_HCL(240, 0.5f, 0.5f);
     _Color_TextStrongNavy = GetColor_From_HCL(225, 0.223f, 0.215f);
-    _Color_WarningRed = {1, 0, 0, 1};
-    _Color_FacebookBlue = {0.23137255f, 0.34117648f, 0.6156863f, 1};
+    _Color_WarningRed = { 1, 0, 0, 1 };
+    _Color_FacebookBlue = { 0.23137255f, 0.34117648f, 0.6156863f, 1 };
 }
 
 void ColorConfigs::Initialize_ColorElement()
@@ -135,21 +135,15 @@ void ColorConfigs::Initialize_ColorElement()
     _Color_BGBlue = GetColor_From_HCL(_Hue_Blue, 0.1f, 0.1f);
 }
 
-void ColorConfigs::Initialize_Color()
-{
-    ApplyPalette(UserData::_OnDarkMode());
-}
+void ColorConfigs::Initialize_Color() { ApplyPalette(UserData::_OnDarkMode()); }
 
-void ColorConfigs::SetDarkMode(bool isDark)
-{
-    ApplyPalette(isDark);
-}
+void ColorConfigs::SetDarkMode(bool isDark) { ApplyPalette(isDark); }
 
 void ColorConfigs::ApplyPalette(bool isDark)
 {
-    _Color_DarkMode = {0.5f, 0.5f, 0.5f, 1};
-    _Color_PopupDarkMode = {0.6156863f, 0.6156863f, 0.6156863f, 1};
-    const Color lightBackground{0.9019608f, 0.9019608f, 0.9019608f, 1};
+    _Color_DarkMode = { 0.5f, 0.5f, 0.5f, 1 };
+    _Color_PopupDarkMode = { 0.6156863f, 0.6156863f, 0.6156863f, 1 };
+    const Color lightBackground { 0.9019608f, 0.9019608f, 0.9019608f, 1 };
     _Color_Background = isDark ? _Color_DarkMode : lightBackground;
     _Color_PopupBackGround = isDark ? _Color_PopupDarkMode : lightBackground;
     _Color_ButtonFrame = _Color_TextBlack;
@@ -185,22 +179,22 @@ Color ColorConfigs::GetColorPosition_From_HueAndChroma(float hue, float chroma)
     // fmod keeps the dividend's sign: hue 380 wraps to sector 0, a negative hue stays negative.
     const float s = std::fmod(hue / 60.0f, 6.0f);
     const float x = 1 - std::fabs(std::fmod(s, 2.0f) - 1);
-    Color p{0, 0, 0, 1};
+    Color p { 0, 0, 0, 1 };
     if (0 <= s && s < 1)
-        p = {1, x, 0, 1};
+        p = { 1, x, 0, 1 };
     else if (1 <= s && s < 2)
-        p = {x, 1, 0, 1};
+        p = { x, 1, 0, 1 };
     else if (2 <= s && s < 3)
-        p = {0, 1, x, 1};
+        p = { 0, 1, x, 1 };
     else if (3 <= s && s < 4)
-        p = {0, x, 1, 1};
+        p = { 0, x, 1, 1 };
     else if (4 <= s && s < 5)
-        p = {x, 0, 1, 1};
+        p = { x, 0, 1, 1 };
     else if (5 <= s && s < 6)
-        p = {1, 0, x, 1};
+        p = { 1, 0, x, 1 };
     else
         Log::Warning("Undefined Hue angle.");
-    return {Mathf::Clamp01(p.r * chroma), Mathf::Clamp01(p.g * chroma), Mathf::Clamp01(p.b * chroma), 1};
+    return { Mathf::Clamp01(p.r * chroma), Mathf::Clamp01(p.g * chroma), Mathf::Clamp01(p.b * chroma), 1 };
 }
 
 Color ColorConfigs::GetColor_From_HCL(float hue, float chroma, float illum)
@@ -252,10 +246,14 @@ float ColorConfigs::GetBrickLuma(int hp, int currentTurn)
 float ColorConfigs::GetFigureHue(ColorElement element)
 {
     switch (element) {
-    case ColorElement::RED: return _Hue_Red;
-    case ColorElement::GREEN: return _Hue_Green;
-    case ColorElement::BLUE: return _Hue_Blue;
-    default: return 0;
+    case ColorElement::RED:
+        return _Hue_Red;
+    case ColorElement::GREEN:
+        return _Hue_Green;
+    case ColorElement::BLUE:
+        return _Hue_Blue;
+    default:
+        return 0;
     }
 }
 
@@ -263,10 +261,14 @@ namespace {
 Color Pick(ColorElement element, const Color& red, const Color& green, const Color& blue)
 {
     switch (element) {
-    case ColorElement::RED: return red;
-    case ColorElement::GREEN: return green;
-    case ColorElement::BLUE: return blue;
-    default: return {1, 1, 1, 1};
+    case ColorElement::RED:
+        return red;
+    case ColorElement::GREEN:
+        return green;
+    case ColorElement::BLUE:
+        return blue;
+    default:
+        return { 1, 1, 1, 1 };
     }
 }
 } // namespace

@@ -49,14 +49,14 @@ void Switch(UICollider* collider, bool on)
 
 void Director_GameOver::Initialize()
 {
-    for (UILabel* label : {_label_Title, _label_FinalScore, _label_RankingScore})
+    for (UILabel* label : { _label_Title, _label_FinalScore, _label_RankingScore })
         UIUtil::Paint(label, ColorConfigs::_Color_ButtonFrame);
     UIUtil::Paint(_label_IsNewRecord, ColorConfigs::_Color_TextStrongGreen);
     UIUtil::Paint(_label_ShareScore, ColorConfigs::_Color_TextWhite);
     UIUtil::Paint(_texture_ShareScore_BG, ColorConfigs::_Color_TextOrange);
     UIUtil::Paint(_label_Leaderboard, ColorConfigs::_Color_TextWhite);
     UIUtil::Paint(_texture_Leaderboard, ColorConfigs::_Color_TextOrange);
-    for (UISprite* button : {_texture_BackToHome, _texture_Restart, _texture_RestartSkip})
+    for (UISprite* button : { _texture_BackToHome, _texture_Restart, _texture_RestartSkip })
         UIUtil::Paint(button, ColorConfigs::_Color_TextOrange);
     MenuButton::PaintIcon(_texture_Icon_Home, ColorConfigs::_Color_TextWhite);
     MenuButton::PaintIcon(_texture_Icon_Restart, ColorConfigs::_Color_TextWhite);
@@ -99,7 +99,7 @@ void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<v
     _finalScore = finalScore;
     _isLeaving = false;
     for (UICollider* collider :
-        {_collider_ShareScore, _collider_Leaderboard, _collider_BackToHome, _collider_Rastart, _collider_RestartSkip})
+        { _collider_ShareScore, _collider_Leaderboard, _collider_BackToHome, _collider_Rastart, _collider_RestartSkip })
         Switch(collider, false);
 
     const PreferenceStore& prefs = PreferenceStore::Instance();
@@ -110,9 +110,9 @@ void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<v
     UIUtil::SetText(_label_RestartSkip, Director_Title::SkipLabel());
     UIUtil::SetText(_label_Backup_UpdateTime, "");
 
-    for (Component* hidden : std::initializer_list<Component*> {_texture_Screen, _label_Title, _label_FinalScore,
+    for (Component* hidden : std::initializer_list<Component*> { _texture_Screen, _label_Title, _label_FinalScore,
              _label_IsNewRecord, _label_RankingScore, _button_ShareScore, _button_Leaderboard, _button_BackToHome,
-             _button_Restart, _button_RestartSkip, _button_Backup})
+             _button_Restart, _button_RestartSkip, _button_Backup })
         UIUtil::Show(hidden, false);
 
     _thread = Thread_Direct(isNewRecord, std::move(endCallback));
@@ -157,8 +157,8 @@ FrameTask Director_GameOver::Thread_Direct(bool isNewRecord, std::function<void(
     Switch(_collider_Leaderboard, true);
     UIUtil::Show(_button_ShareScore, true);
     UIUtil::Show(_button_Leaderboard, true);
-    co_await Thread_FadeIn(FromZero(_label_ShareScore, _texture_ShareScore_BG, _label_Leaderboard, _texture_Leaderboard,
-        _texture_Backup));
+    co_await Thread_FadeIn(
+        FromZero(_label_ShareScore, _texture_ShareScore_BG, _label_Leaderboard, _texture_Leaderboard, _texture_Backup));
 
     co_await CoroutineUtil::TimeThread(kPause, nullptr, nullptr);
     UIUtil::Show(_button_BackToHome, true);
@@ -172,7 +172,7 @@ FrameTask Director_GameOver::Thread_Direct(bool isNewRecord, std::function<void(
         } else {
             UIUtil::Show(_button_RestartSkip, true);
             const float restartY = _button_Restart ? _button_Restart->transform().localPosition().y : 0;
-            _button_Backup->transform().localPosition({0, skip.y - (std::fabs(skip.y) - std::fabs(restartY)), 0});
+            _button_Backup->transform().localPosition({ 0, skip.y - (std::fabs(skip.y) - std::fabs(restartY)), 0 });
         }
     }
     Switch(_collider_BackToHome, true);
@@ -188,7 +188,7 @@ std::vector<Director_GameOver::FadeTarget> Director_GameOver::FromZero(std::span
     std::vector<FadeTarget> targets;
     for (UIWidget* widget : widgets) {
         SetAlpha(widget, 0);
-        targets.push_back({widget, 1});
+        targets.push_back({ widget, 1 });
     }
     return targets;
 }

@@ -17,7 +17,10 @@ class UIWidget;
 // The game-over screen: the result fades in piece by piece, then the buttons for what comes next.
 class Director_GameOver : public Component {
 public:
-    explicit Director_GameOver(GameObject& owner) : Component(owner) {}
+    explicit Director_GameOver(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     void Initialize();
     void Direct(int finalScore, bool isNewRecord, std::function<void()> endCallback);
@@ -80,10 +83,9 @@ private:
 
     // Every widget at alpha 0, to be faded in to 1. (A braced list inside a coroutine trips GCC.)
     static std::vector<FadeTarget> FromZero(std::span<UIWidget* const> widgets);
-    template <class... W>
-    static std::vector<FadeTarget> FromZero(W*... widgets)
+    template <class... W> static std::vector<FadeTarget> FromZero(W*... widgets)
     {
-        UIWidget* const list[] = {widgets...};
+        UIWidget* const list[] = { widgets... };
         return FromZero(std::span<UIWidget* const>(list));
     }
     FrameTask Thread_Direct(bool isNewRecord, std::function<void()> endCallback);

@@ -31,7 +31,7 @@ std::string Director_Title::SkipLabel()
 
 void Director_Title::Initialize()
 {
-    for (UISprite* icon : {_texture_Rating_Icon, _texture_Share_Icon, _texture_Ranking_Icon, _icon_BackUp})
+    for (UISprite* icon : { _texture_Rating_Icon, _texture_Share_Icon, _texture_Ranking_Icon, _icon_BackUp })
         MenuButton::PaintIcon(icon, ColorConfigs::_Color_TextWhite);
     UIUtil::Paint(_texture_Rating, ColorConfigs::_Color_TextStrongBlue);
     UIUtil::Paint(_label_Rating, ColorConfigs::_Color_TextStrongBlue);
@@ -68,15 +68,15 @@ void Director_Title::PaintLogo()
     for (int i = 0; i < count; ++i) {
         const int hp = count - i;
         UIUtil::Paint(_texture_Logo_Bricks[static_cast<std::size_t>(i)],
-            ColorConfigs::GetColor_From_HCL(ColorConfigs::GetBrickHue(hp, count), ColorConfigs::GetBrickChroma(hp, count),
-                ColorConfigs::GetBrickLuma(hp, count)));
+            ColorConfigs::GetColor_From_HCL(ColorConfigs::GetBrickHue(hp, count),
+                ColorConfigs::GetBrickChroma(hp, count), ColorConfigs::GetBrickLuma(hp, count)));
     }
     for (UISprite* dot : _texture_Logo_Guide)
         UIUtil::Paint(dot, ColorConfigs::_Color_BallGuideLine);
     UIUtil::Paint(_texture_Logo_Ball, ColorConfigs::_Color_Ball);
 }
 
-void Director_Title::Reset() {}
+void Director_Title::Reset() { }
 
 void Director_Title::Refresh()
 {
@@ -85,10 +85,7 @@ void Director_Title::Refresh()
     Direct();
 }
 
-void Director_Title::Direct()
-{
-    UIUtil::Show(_button_PlaySkip, SkipTurn() > 0);
-}
+void Director_Title::Direct() { UIUtil::Show(_button_PlaySkip, SkipTurn() > 0); }
 
 // The backup feature is a remote switch of the online services, which this build does not have.
 void Director_Title::FrameTick()

@@ -12,7 +12,10 @@ class UISprite;
 // The title page: play, skip start, rating, sharing, ranking and backup.
 class Director_Title : public Component {
 public:
-    explicit Director_Title(GameObject& owner) : Component(owner) {}
+    explicit Director_Title(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     void Initialize();
     void Reset();

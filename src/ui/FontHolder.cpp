@@ -6,7 +6,10 @@
 FontHolder* FontHolder::_instance = nullptr;
 Font FontHolder::_currentFont;
 
-FontHolder::FontHolder(GameObject& owner) : Component(owner) {}
+FontHolder::FontHolder(GameObject& owner)
+    : Component(owner)
+{
+}
 
 FontHolder::~FontHolder()
 {

@@ -118,17 +118,17 @@ void GUIController::ApplyWideScreenLayout()
     if (!(kWideRatioMin < ratio && ratio <= kWideRatioMax))
         return;
     const Vector3 r = _referenceSlot->position();
-    MoveTo(Flexible, {r.x + 260, r.y, r.z});
+    MoveTo(Flexible, { r.x + 260, r.y, r.z });
     if (UIPanel_Flexible && Flexible) {
         const Vector3 menu = Flexible->transform().position();
-        MoveTo(UIPanel_Flexible, {menu.x, menu.y - 80, UIPanel_Flexible->transform().position().z});
+        MoveTo(UIPanel_Flexible, { menu.x, menu.y - 80, UIPanel_Flexible->transform().position().z });
     }
-    MoveTo(_leaderboard, {r.x + 130, r.y, r.z});
-    MoveTo(MoreGames, {r.x - 130, r.y, r.z});
+    MoveTo(_leaderboard, { r.x + 130, r.y, r.z });
+    MoveTo(MoreGames, { r.x - 130, r.y, r.z });
     if (_multiple)
-        _multiple->transform().localPosition({-50, 80, _multiple->transform().localPosition().z});
+        _multiple->transform().localPosition({ -50, 80, _multiple->transform().localPosition().z });
     if (PowerMode)
-        PowerMode->transform().localPosition({-50, -45, PowerMode->transform().localPosition().z});
+        PowerMode->transform().localPosition({ -50, -45, PowerMode->transform().localPosition().z });
 }
 
 void GUIController::Enter_Title()
@@ -172,15 +172,15 @@ void GUIController::Refresh()
     UIUtil::Show(_howToPlay, true);
     if (onTitle && MoreGames) {
         const Vector3 mirror = MoreGames->transform().position();
-        MoveTo(_howToPlay, {-mirror.x, mirror.y, mirror.z});
+        MoveTo(_howToPlay, { -mirror.x, mirror.y, mirror.z });
     } else if (onGameOver && _multiple) {
         MoveTo(_howToPlay, _multiple->transform().position());
     }
     UIUtil::Show(_setting, true);
     if (!inGame)
-        MoveTo(_setting, _referenceSlot ? _referenceSlot->position() : Vector3{});
+        MoveTo(_setting, _referenceSlot ? _referenceSlot->position() : Vector3 {});
     for (Component* playing :
-        std::initializer_list<Component*> {_pause, _multiple, PowerMode, _leaderboard, Flexible, _score})
+        std::initializer_list<Component*> { _pause, _multiple, PowerMode, _leaderboard, Flexible, _score })
         UIUtil::Show(playing, inGame);
     // A game leaves more games as it is; the title shows it again after a game over hid it.
     if (!inGame)
@@ -203,12 +203,15 @@ void GUIController::Refresh()
     Refresh_Imp();
 }
 
-void GUIController::UpdateScore(int score, int delta, bool isNewRecord) { _score->UpdateScore(score, delta, isNewRecord); }
+void GUIController::UpdateScore(int score, int delta, bool isNewRecord)
+{
+    _score->UpdateScore(score, delta, isNewRecord);
+}
 
 void GUIController::SetDarkMode()
 {
-    for (MenuButton* button : std::initializer_list<MenuButton*> {_howToPlay, _leaderboard, _pause, _setting, _multiple,
-             _smartShop, PowerMode, MoreGames, Login, Flexible})
+    for (MenuButton* button : std::initializer_list<MenuButton*> {
+             _howToPlay, _leaderboard, _pause, _setting, _multiple, _smartShop, PowerMode, MoreGames, Login, Flexible })
         if (button)
             button->Refresh();
     _gameOver->SetDarkMode();

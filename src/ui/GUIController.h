@@ -23,7 +23,10 @@ class GUIController : public Component {
 public:
     enum class State : std::int32_t { TITLE = 0, TUTORIAL = 1, INGAME = 2, GAMEOVER = 3 };
 
-    explicit GUIController(GameObject& owner) : Component(owner) {}
+    explicit GUIController(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     void Initialize();
     void Enter_Title();
@@ -66,9 +69,9 @@ public:
 
 protected:
     // Subclass hooks: the end of the frame step and of Refresh, and the last step of Initialize.
-    virtual void FrameStep_Imp() {}
-    virtual void Refresh_Imp() {}
-    virtual void Register() {}
+    virtual void FrameStep_Imp() { }
+    virtual void Refresh_Imp() { }
+    virtual void Register() { }
 
     void Callback_OpenHowToPlay();
     void Callback_OpenLeaderboard();

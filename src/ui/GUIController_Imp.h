@@ -5,7 +5,10 @@
 // The scene's GUI: registers itself so that other parts reach it.
 class GUIController_Imp final : public GUIController {
 public:
-    explicit GUIController_Imp(GameObject& owner) : GUIController(owner) {}
+    explicit GUIController_Imp(GameObject& owner)
+        : GUIController(owner)
+    {
+    }
     ~GUIController_Imp() override;
 
     static GUIController_Imp* _instance;

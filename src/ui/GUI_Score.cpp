@@ -11,7 +11,7 @@
 
 void GUI_Score::Initialize()
 {
-    for (UILabel* label : {_label_Record_Title, _label_Record_Value, _label_Score_Title, _label_Score_Value})
+    for (UILabel* label : { _label_Record_Title, _label_Record_Value, _label_Score_Title, _label_Score_Value })
         UIUtil::Paint(label, ColorConfigs::_Color_ButtonFrame);
     UIUtil::SetText(_label_Record_Title, TextConfigs::_Record_Title());
     UIUtil::SetText(_label_Score_Title, TextConfigs::_Score_Title());
@@ -31,10 +31,10 @@ void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
     const float x = record.x + _label_Record_Value->printedSize().x;
     const float y = _label_Score_Title ? _label_Score_Title->transform().localPosition().y
                                        : _label_Score_Value->transform().localPosition().y;
-    _label_Score_Value->transform().localPosition({x, y, _label_Score_Value->transform().localPosition().z});
+    _label_Score_Value->transform().localPosition({ x, y, _label_Score_Value->transform().localPosition().z });
     // The score line hangs from the end of the record: its title (right-aligned) ends where the value begins.
     if (_label_Score_Title)
-        _label_Score_Title->transform().localPosition({x, y, _label_Score_Title->transform().localPosition().z});
+        _label_Score_Title->transform().localPosition({ x, y, _label_Score_Title->transform().localPosition().z });
 }
 
 void GUI_Score::Reset()

@@ -11,7 +11,10 @@ class UILabel;
 // the current score.
 class GUI_Score : public Component {
 public:
-    explicit GUI_Score(GameObject& owner) : Component(owner) {}
+    explicit GUI_Score(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     void Initialize();
     // `delta` is not used.

@@ -14,7 +14,7 @@ void HowToPlay::Initialize_PhasePopUp()
     UIUtil::Show(_texture_Frame, false);
     UIUtil::Paint(_label_Title, ColorConfigs::_Color_TextBlack);
     UIUtil::SetText(_label_Title, TextConfigs::_HowToPlay_Title());
-    for (UISprite* line : {_texture_TopLine, _texture_BottomLine, _texture_LeftLine, _texture_RightLine})
+    for (UISprite* line : { _texture_TopLine, _texture_BottomLine, _texture_LeftLine, _texture_RightLine })
         UIUtil::Paint(line, ColorConfigs::_Color_TextBlack);
     if (_initializer)
         _initializer->Initialize();

@@ -7,9 +7,12 @@ class HowToPlay_Initializer;
 // The how-to-play guide: five pictures drawn from the game's own shapes and colours.
 class HowToPlay : public PhasePopUp {
 public:
-    explicit HowToPlay(GameObject& owner) : PhasePopUp(owner) {}
+    explicit HowToPlay(GameObject& owner)
+        : PhasePopUp(owner)
+    {
+    }
 
-    void SetUI() override {}
+    void SetUI() override { }
     const char* Name() const override { return "HowToPlay"; }
 
     // Wired in the scene.
@@ -22,6 +25,6 @@ public:
 
 protected:
     void Initialize_PhasePopUp() override;
-    void StartPhase() override {}
-    void EndPhase() override {}
+    void StartPhase() override { }
+    void EndPhase() override { }
 };

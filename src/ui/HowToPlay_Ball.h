@@ -7,7 +7,10 @@ class UISprite;
 // A ball of the guide's pictures.
 class HowToPlay_Ball : public Component {
 public:
-    explicit HowToPlay_Ball(GameObject& owner) : Component(owner) {}
+    explicit HowToPlay_Ball(GameObject& owner)
+        : Component(owner)
+    {
+    }
     void Initialize();
 
     UISprite* _texture_Model = nullptr;

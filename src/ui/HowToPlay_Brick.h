@@ -9,7 +9,10 @@ class UISprite;
 // A numbered brick of the guide's pictures.
 class HowToPlay_Brick : public Component {
 public:
-    explicit HowToPlay_Brick(GameObject& owner) : Component(owner) {}
+    explicit HowToPlay_Brick(GameObject& owner)
+        : Component(owner)
+    {
+    }
     void Initialize(Color color, int number);
 
     UISprite* _texture_Model = nullptr;

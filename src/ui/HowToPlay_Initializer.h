@@ -16,7 +16,10 @@ class UISprite;
 // The parts of the guide's pictures: coloured and placed once, when the guide is set up.
 class HowToPlay_Initializer : public Component {
 public:
-    explicit HowToPlay_Initializer(GameObject& owner) : Component(owner) {}
+    explicit HowToPlay_Initializer(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     void Initialize();
     void Initialize_Text();

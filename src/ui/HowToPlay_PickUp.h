@@ -7,7 +7,10 @@ class UISprite;
 // A ball pickup of the guide's pictures: the ball and its ring, each with a shadow.
 class HowToPlay_PickUp : public Component {
 public:
-    explicit HowToPlay_PickUp(GameObject& owner) : Component(owner) {}
+    explicit HowToPlay_PickUp(GameObject& owner)
+        : Component(owner)
+    {
+    }
     void Initialize();
 
     UISprite* _texture_Model = nullptr;

@@ -27,7 +27,10 @@ Material MaterialHolder::_Material_BrickShadow;
 Material MaterialHolder::_Material_BreakEffect_Shadow;
 Material MaterialHolder::_Material_BallTrailShadow;
 
-MaterialHolder::MaterialHolder(GameObject& owner) : Component(owner) {}
+MaterialHolder::MaterialHolder(GameObject& owner)
+    : Component(owner)
+{
+}
 
 MaterialHolder::~MaterialHolder()
 {

@@ -7,7 +7,10 @@
 #include "ui/ColorConfigs.h"
 #include "ui/UIUtil.h"
 
-MenuButton::MenuButton(GameObject& owner) : Component(owner) {}
+MenuButton::MenuButton(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void MenuButton::Initialize(std::function<void()> touchCallback)
 {

@@ -23,7 +23,7 @@ public:
     void Initialize(std::function<void()> touchCallback);
     void ButtonResponse_Touch();
     // Repaints for the current dark-mode setting.
-    virtual void Refresh() {}
+    virtual void Refresh() { }
 
     // Wired by the scene.
     UIButton* _button = nullptr;
@@ -35,7 +35,7 @@ public:
     static void PaintIcon(UISprite* icon, Color color);
 
 protected:
-    virtual void Initialize_Button() {}
+    virtual void Initialize_Button() { }
 
     // White in light mode, the screen background in dark mode.
     static Color BackgroundColor();

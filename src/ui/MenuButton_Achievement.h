@@ -5,7 +5,10 @@
 // Achievement button; no screen of this game uses it.
 class MenuButton_Achievement : public MenuButton {
 public:
-    explicit MenuButton_Achievement(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Achievement(GameObject& owner)
+        : MenuButton(owner)
+    {
+    }
 
     UISprite* _texture_Wall = nullptr;
     UISprite* _texture_Floor = nullptr;

@@ -12,7 +12,10 @@ public:
     static constexpr float MASK_PANEL_SIZE_X = 180;
     static constexpr float BETWEEN_ICON_SIZE = 160;
 
-    explicit MenuButton_Flexible(GameObject& owner) : MenuButton_Raised(owner) {}
+    explicit MenuButton_Flexible(GameObject& owner)
+        : MenuButton_Raised(owner)
+    {
+    }
 
     void ClickEvent();
     // Folds the menu (when active) and repaints.

@@ -5,7 +5,10 @@
 // Ranking button: a podium of three bars on a base.
 class MenuButton_Leaderboard : public MenuButton_Raised {
 public:
-    explicit MenuButton_Leaderboard(GameObject& owner) : MenuButton_Raised(owner) {}
+    explicit MenuButton_Leaderboard(GameObject& owner)
+        : MenuButton_Raised(owner)
+    {
+    }
 
     UISprite* _texture_Icon = nullptr;
     UISprite* _texture_Icon_1 = nullptr;

@@ -5,7 +5,10 @@
 // Sign-in button: a figure in the background colour on a round plate.
 class MenuButton_Login : public MenuButton {
 public:
-    explicit MenuButton_Login(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Login(GameObject& owner)
+        : MenuButton(owner)
+    {
+    }
 
     void Refresh() override;
 

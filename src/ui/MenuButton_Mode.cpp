@@ -18,7 +18,10 @@ constexpr float kSwingDuration = 1.0f;
 } // namespace
 
 MenuButton_Mode::MenuButton_Mode(GameObject& owner, std::string logName, float pulseFrom, float pulseTo)
-    : MenuButton(owner), _logName(std::move(logName)), _pulseFrom(pulseFrom), _pulseTo(pulseTo)
+    : MenuButton(owner)
+    , _logName(std::move(logName))
+    , _pulseFrom(pulseFrom)
+    , _pulseTo(pulseTo)
 {
 }
 
@@ -60,7 +63,7 @@ FrameTask MenuButton_Mode::Thread_IconAction()
         if (!icon)
             co_return;
         if (isIconActionHide) {
-            icon->transform().localScale({1, 1, 1});
+            icon->transform().localScale({ 1, 1, 1 });
             co_return;
         }
         if (elapsed > kSwingDuration) {
@@ -68,8 +71,8 @@ FrameTask MenuButton_Mode::Thread_IconAction()
             elapsed = 0;
         }
         const float s = from + (to - from) * std::clamp(elapsed / kSwingDuration, 0.0f, 1.0f);
-        icon->transform().localScale({s, s, 1});
-        co_await NextStep{};
+        icon->transform().localScale({ s, s, 1 });
+        co_await NextStep {};
         elapsed += Time::deltaTime();
     }
 }

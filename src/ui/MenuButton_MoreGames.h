@@ -5,7 +5,10 @@
 // More-games button: tiles in the background colour.
 class MenuButton_MoreGames : public MenuButton_Raised {
 public:
-    explicit MenuButton_MoreGames(GameObject& owner) : MenuButton_Raised(owner) {}
+    explicit MenuButton_MoreGames(GameObject& owner)
+        : MenuButton_Raised(owner)
+    {
+    }
 
     void Refresh() override;
 

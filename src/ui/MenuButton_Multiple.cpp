@@ -2,7 +2,10 @@
 
 #include "ui/ColorConfigs.h"
 
-MenuButton_Multiple::MenuButton_Multiple(GameObject& owner) : MenuButton_Mode(owner, "MenuButton_Multiple", 1.0f, 1.3f) {}
+MenuButton_Multiple::MenuButton_Multiple(GameObject& owner)
+    : MenuButton_Mode(owner, "MenuButton_Multiple", 1.0f, 1.3f)
+{
+}
 
 void MenuButton_Multiple::Initialize_Button()
 {

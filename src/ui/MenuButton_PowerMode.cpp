@@ -2,7 +2,10 @@
 
 #include "ui/ColorConfigs.h"
 
-MenuButton_PowerMode::MenuButton_PowerMode(GameObject& owner) : MenuButton_Mode(owner, "MenuButton_PowerMode", 1.3f, 1.0f) {}
+MenuButton_PowerMode::MenuButton_PowerMode(GameObject& owner)
+    : MenuButton_Mode(owner, "MenuButton_PowerMode", 1.3f, 1.0f)
+{
+}
 
 void MenuButton_PowerMode::Initialize_Button()
 {

@@ -6,7 +6,10 @@
 // the button off the screen in light mode. Set-up and every dark-mode change paint all three.
 class MenuButton_Raised : public MenuButton {
 public:
-    explicit MenuButton_Raised(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Raised(GameObject& owner)
+        : MenuButton(owner)
+    {
+    }
 
     void Refresh() override;
 

@@ -5,7 +5,10 @@
 // Smart-shop button: a bag in the background colour.
 class MenuButton_SmartShop : public MenuButton_Raised {
 public:
-    explicit MenuButton_SmartShop(GameObject& owner) : MenuButton_Raised(owner) {}
+    explicit MenuButton_SmartShop(GameObject& owner)
+        : MenuButton_Raised(owner)
+    {
+    }
 
     void Refresh() override;
 

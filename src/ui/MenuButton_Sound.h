@@ -5,7 +5,10 @@
 // Sound switch: the wall and a crossed-out mark turn red while sound is off.
 class MenuButton_Sound : public MenuButton {
 public:
-    explicit MenuButton_Sound(GameObject& owner) : MenuButton(owner) {}
+    explicit MenuButton_Sound(GameObject& owner)
+        : MenuButton(owner)
+    {
+    }
 
     void Refresh() override;
 

@@ -10,7 +10,10 @@ ObjectPoolHolder* ObjectPoolHolder::_instance = nullptr;
 std::unordered_map<std::type_index, PoolPrefab> ObjectPoolHolder::_prefab_ByType_Dic;
 std::unordered_map<std::type_index, std::vector<GameObject*>> ObjectPoolHolder::_objectList_ByType_Dic;
 
-ObjectPoolHolder::ObjectPoolHolder(GameObject& owner) : Component(owner) {}
+ObjectPoolHolder::ObjectPoolHolder(GameObject& owner)
+    : Component(owner)
+{
+}
 
 ObjectPoolHolder::~ObjectPoolHolder()
 {
@@ -32,10 +35,10 @@ void ObjectPoolHolder::Initialize()
         return;
     }
     const std::pair<const PoolPrefab*, std::size_t> kinds[] = {
-        {&_instance->_prefab_Ball, kPrefillBalls},
-        {&_instance->_prefab_BallPickUp, kPrefillPickUps},
-        {&_instance->_prefab_Brick, kPrefillBricks},
-        {&_instance->_prefab_BrickBreakEffect, kPrefillBreakEffects},
+        { &_instance->_prefab_Ball, kPrefillBalls },
+        { &_instance->_prefab_BallPickUp, kPrefillPickUps },
+        { &_instance->_prefab_Brick, kPrefillBricks },
+        { &_instance->_prefab_BrickBreakEffect, kPrefillBreakEffects },
     };
     for (const auto& [prefab, count] : kinds) {
         if (!prefab->IsSet()) {
@@ -114,9 +117,9 @@ void ObjectPoolHolder::PlaceUnder(GameObject& object, Transform& parent)
     if (object.parent() != &parent.gameObject())
         object.SetParent(parent.gameObject(), false);
     Transform& t = object.transform();
-    t.localScale({1, 1, 1});
+    t.localScale({ 1, 1, 1 });
     t.localRotationZ(0);
-    t.localPosition({0, 0, 0});
+    t.localPosition({ 0, 0, 0 });
 }
 
 void ObjectPoolHolder::ReportMissingComponent(const GameObject& object)

@@ -27,8 +27,7 @@ public:
 
     // A standby object (or a new one from the template) under `parent`, inactive, with local
     // position 0, no rotation and scale 1; null for a kind without a template.
-    template <class T>
-    static T* GetObject(Transform& parent)
+    template <class T> static T* GetObject(Transform& parent)
     {
         GameObject* object = TakeObject(typeid(T), parent);
         if (!object)
@@ -40,14 +39,9 @@ public:
     }
 
     // Back to the standby list (once, however often it is returned), under the holder, inactive.
-    template <class T>
-    static void PutObject(GameObject& object)
-    {
-        ReturnObject(typeid(T), object);
-    }
+    template <class T> static void PutObject(GameObject& object) { ReturnObject(typeid(T), object); }
 
-    template <class T>
-    static void PutObjectList(const std::vector<T*>& list)
+    template <class T> static void PutObjectList(const std::vector<T*>& list)
     {
         for (T* element : list)
             if (element)
@@ -56,11 +50,7 @@ public:
 
     // Builds standby objects of kind T until at least `standby` wait in its list, so objects
     // taken in the middle of play (inside a physics step) come ready-made.
-    template <class T>
-    static void Reserve(std::size_t standby)
-    {
-        Reserve(typeid(T), standby);
-    }
+    template <class T> static void Reserve(std::size_t standby) { Reserve(typeid(T), standby); }
 
     static std::size_t StandbyCount(std::type_index type);
     // Moves an object under `parent` with local position 0, no rotation and scale 1, inactive.

@@ -11,7 +11,10 @@ ObjectPool_GUI* ObjectPool_GUI::_instance = nullptr;
 std::unordered_map<std::type_index, PoolPrefab> ObjectPool_GUI::_prefab_ByType_Dic;
 std::vector<GameObject*> ObjectPool_GUI::_object_List;
 
-ObjectPool_GUI::ObjectPool_GUI(GameObject& owner) : Component(owner) {}
+ObjectPool_GUI::ObjectPool_GUI(GameObject& owner)
+    : Component(owner)
+{
+}
 
 ObjectPool_GUI::~ObjectPool_GUI()
 {

@@ -23,8 +23,7 @@ public:
 
     // The first standby object carrying a T (or a new one from T's template) under `parent`,
     // inactive and reset; null when neither exists.
-    template <class T>
-    static T* GetObject(Transform& parent)
+    template <class T> static T* GetObject(Transform& parent)
     {
         for (std::size_t i = 0; i < _object_List.size(); ++i)
             if (T* component = _object_List[i]->GetComponent<T>()) {

@@ -15,10 +15,9 @@ struct PoolPrefab {
     std::string name;
     std::function<void(GameObject&)> build;
 
-    template <class T>
-    static PoolPrefab Of(std::string name, std::function<void(GameObject&)> build)
+    template <class T> static PoolPrefab Of(std::string name, std::function<void(GameObject&)> build)
     {
-        return PoolPrefab{typeid(T), std::move(name), std::move(build)};
+        return PoolPrefab { typeid(T), std::move(name), std::move(build) };
     }
 
     bool IsSet() const { return type != typeid(void) && build != nullptr; }

@@ -5,7 +5,10 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UISprite.h"
 
-SceneChanger::SceneChanger(GameObject& owner) : Component(owner) {}
+SceneChanger::SceneChanger(GameObject& owner)
+    : Component(owner)
+{
+}
 
 void SceneChanger::Initialize()
 {
@@ -13,7 +16,7 @@ void SceneChanger::Initialize()
     _callback_FadeInEnd = nullptr;
     _thread = {};
     _endStep = nullptr;
-    _blackScreen->color({0, 0, 0, 1});
+    _blackScreen->color({ 0, 0, 0, 1 });
     _blackScreen->gameObject().SetActive(true);
 }
 
@@ -65,9 +68,10 @@ FrameTask SceneChanger::Thread_Fade(float startAlpha, float endAlpha)
     _blackScreen->gameObject().SetActive(true);
     _blackScreen->alpha(startAlpha);
     float ratio = 0;
-    FrameTask clock = CoroutineUtil::RealTimeThread(_directDuration, [&ratio](float r) { ratio = r; }, nullptr);
+    FrameTask clock = CoroutineUtil::RealTimeThread(
+        _directDuration, [&ratio](float r) { ratio = r; }, nullptr);
     while (clock.Step()) {
-        co_await NextStep{};
+        co_await NextStep {};
         _blackScreen->alpha(startAlpha + (endAlpha - startAlpha) * Mathf::Clamp01(ratio));
     }
     _blackScreen->alpha(endAlpha);

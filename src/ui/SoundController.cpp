@@ -17,8 +17,8 @@ std::vector<std::unique_ptr<AudioPlayer>> SoundController::_audioSource_List;
 int SoundController::_ignoreFrame_BrickImpact = 0;
 int SoundController::_ignoreFrame_PickUpImpact = 0;
 
-
-SoundController::SoundController(GameObject& owner) : Component(owner)
+SoundController::SoundController(GameObject& owner)
+    : Component(owner)
 {
     try {
         _clipsInMaking = std::async(std::launch::async, MakeClips);
@@ -29,7 +29,7 @@ SoundController::SoundController(GameObject& owner) : Component(owner)
 
 SoundController::Clips SoundController::MakeClips()
 {
-    return {ClipSynth::Success(), ClipSynth::BrickKnock(), ClipSynth::PickupPop(), ClipSynth::GameOver()};
+    return { ClipSynth::Success(), ClipSynth::BrickKnock(), ClipSynth::PickupPop(), ClipSynth::GameOver() };
 }
 
 void SoundController::TakeClips()
@@ -64,7 +64,8 @@ void SoundController::Initialize()
         Log::Warning("SoundController.Initialize() / no sound controller or audio output; the game is silent");
         return;
     }
-    for (const auto* clip : {&_instance->_sfx_Success, &_instance->_sfx_Impact_02, &_instance->_sfx_Impact_03, &_instance->_sfx_GameOver})
+    for (const auto* clip :
+        { &_instance->_sfx_Success, &_instance->_sfx_Impact_02, &_instance->_sfx_Impact_03, &_instance->_sfx_GameOver })
         device->Preload(*clip);
     for (int i = 0; i < kStartPlayers; ++i)
         _audioSource_List.push_back(device->CreatePlayer());
@@ -89,7 +90,8 @@ AudioPlayer* SoundController::GetAudioSourceOnStandBy()
     return _audioSource_List.back().get();
 }
 
-void SoundController::PlaySound(const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, float playDelay)
+void SoundController::PlaySound(
+    const std::shared_ptr<const AudioClip>& clip, float volume, float pitch, float playDelay)
 {
     if (!UserData::_OnSound() || !clip)
         return;

@@ -50,5 +50,5 @@ private:
     std::future<Clips> _clipsInMaking;
     void QueueSecondTone();
     // Game seconds each pending second pickup tone has waited; below 0 the slot is free.
-    std::array<float, 8> _secondToneWaits{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<float, 8> _secondToneWaits { -1, -1, -1, -1, -1, -1, -1, -1 };
 };

@@ -32,7 +32,7 @@ std::map<Cell, int> Bricks(const Json& dump)
 {
     std::map<Cell, int> bricks;
     for (const auto& b : dump["bricks"])
-        bricks[{b[0].get<int>(), b[1].get<int>()}] = b[2].get<int>();
+        bricks[{ b[0].get<int>(), b[1].get<int>() }] = b[2].get<int>();
     return bricks;
 }
 
@@ -48,7 +48,8 @@ std::vector<std::string> UnreadableFileLines(const std::filesystem::path& log)
     std::vector<std::string> found;
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);)
-        if (line.find("UserData.Load()") != std::string::npos || line.find("PreferenceStore.Open()") != std::string::npos)
+        if (line.find("UserData.Load()") != std::string::npos
+            || line.find("PreferenceStore.Open()") != std::string::npos)
             found.push_back(line);
     return found;
 }
@@ -58,10 +59,14 @@ enum class Resumed { Title, Aiming, Replay, GameOver };
 const char* Name(Resumed r)
 {
     switch (r) {
-    case Resumed::Title: return "title";
-    case Resumed::Aiming: return "aiming";
-    case Resumed::Replay: return "replay";
-    case Resumed::GameOver: return "game over";
+    case Resumed::Title:
+        return "title";
+    case Resumed::Aiming:
+        return "aiming";
+    case Resumed::Replay:
+        return "replay";
+    case Resumed::GameOver:
+        return "game over";
     }
     return "?";
 }
@@ -152,8 +157,8 @@ TEST(Kill, EveryStartAfterAKillResumesWhatWasSaved)
     for (long k = 0; k <= kills; ++k) {
         SCOPED_TRACE("start " + std::to_string(k));
         const std::filesystem::path log = data.path() / ("start-" + std::to_string(k) + ".log");
-        RunnerChild game({TUMBLESHOT_BINARY, "--headless", "--autoplay", "--revive", "--script", "-", "--data-dir",
-                             data.path().string(), "--seed", std::to_string(100 + k)},
+        RunnerChild game({ TUMBLESHOT_BINARY, "--headless", "--autoplay", "--revive", "--script", "-", "--data-dir",
+                             data.path().string(), "--seed", std::to_string(100 + k) },
             log);
         ASSERT_TRUE(game.Send("frames 2") && game.Send("dump"));
         const auto started = game.ReadLine(kReplyMs);
@@ -212,7 +217,7 @@ std::shared_ptr<GameStatus> LastTurn()
     status->_ballPositionY = 0.35999998f;
     status->_currentTurn = 40;
     status->_currentScore = 40;
-    for (int column : {0, 2, 3, 5}) {
+    for (int column : { 0, 2, 3, 5 }) {
         auto brick = std::make_shared<BrickData>();
         brick->_locationX = column;
         brick->_locationY = 1;
@@ -238,13 +243,13 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
         int jitter;
     };
     const Phase phases[] = {
-        {"state=GameState_Continue", 12},
-        {"state=GameState_Moving", 200},
-        {"popup=PopUp_Revive", 600},
-        {"state=GameState_GameOver", 120},
-        {"gui=GAMEOVER", 120},
-        {"saved=false", 60},
-        {"turn=2", 120},
+        { "state=GameState_Continue", 12 },
+        { "state=GameState_Moving", 200 },
+        { "popup=PopUp_Revive", 600 },
+        { "state=GameState_GameOver", 120 },
+        { "gui=GAMEOVER", 120 },
+        { "saved=false", 60 },
+        { "turn=2", 120 },
     };
     const long kills = std::max<long>(EnvironmentNumber("TUMBLESHOT_KILLS", kDefaultKills) / 2, std::size(phases));
     std::mt19937 random(77);
@@ -256,8 +261,8 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
         SCOPED_TRACE(std::string("kill ") + std::to_string(k) + " at " + phase.until + " + " + std::to_string(extra));
         TempFolder data("tumbleshot-kill-over");
         PrepareDataDir(data.path(), LastTurn());
-        const std::vector<std::string> command{TUMBLESHOT_BINARY, "--headless", "--autoplay", "--script", "-",
-            "--data-dir", data.path().string(), "--seed", std::to_string(500 + k)};
+        const std::vector<std::string> command { TUMBLESHOT_BINARY, "--headless", "--autoplay", "--script", "-",
+            "--data-dir", data.path().string(), "--seed", std::to_string(500 + k) };
         Json before;
         {
             RunnerChild game(command, data.path() / "first.log");
@@ -285,6 +290,6 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
     for (const auto& [what, count] : outcomes)
         summary += " " + what + ": " + std::to_string(count);
     std::fprintf(stderr, "kill around game over: %ld kills;%s\n", kills, summary.c_str());
-    for (const char* outcome : {"aiming", "replay", "game over", "title"})
+    for (const char* outcome : { "aiming", "replay", "game over", "title" })
         EXPECT_GT(outcomes[outcome], 0) << "no kill resumed into " << outcome;
 }

@@ -82,7 +82,7 @@ std::optional<std::string> RunnerChild::ReadLine(int timeoutMs)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return std::nullopt;
-        pollfd p {_out, POLLIN, 0};
+        pollfd p { _out, POLLIN, 0 };
         const int ready = ::poll(&p, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -107,8 +107,7 @@ bool RunnerChild::WaitKilled()
     if (_pid <= 0)
         return false;
     int status = 0;
-    while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) { }
     _pid = -1;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

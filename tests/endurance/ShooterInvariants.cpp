@@ -27,8 +27,7 @@ constexpr float kFieldHeight = 18.0f;
 // break pieces ever need beyond the pool's filling.
 constexpr std::size_t kPiecesPerBrick = 54;
 
-template <class T>
-std::size_t CountInScene()
+template <class T> std::size_t CountInScene()
 {
     std::vector<T*> found;
     Engine::Instance().SceneRoot().GetComponentsInChildren(found);
@@ -46,8 +45,8 @@ std::string At(const Ball& ball)
 void ShooterInvariants::Fail(const std::string& what)
 {
     if (_failures.size() < kMaxReported)
-        _failures.push_back("tick " + std::to_string(_ticks) + ", turn " + std::to_string(InGameController::_CurrentTurn())
-            + ": " + what);
+        _failures.push_back("tick " + std::to_string(_ticks) + ", turn "
+            + std::to_string(InGameController::_CurrentTurn()) + ": " + what);
 }
 
 int ShooterInvariants::AliveBricks() const
@@ -92,8 +91,8 @@ void ShooterInvariants::CheckVolley()
     _skipped = _skipped || !s._thread_Skip.Done();
 
     _lists.clear();
-    const std::vector<Ball*>* lists[] = {&s._ball_ReadyToShoot_List, &s._ball_OnMove_List, &s._ball_OnGather_List,
-        &s._ball_TurnEnded_List, &s._ball_Spare_List};
+    const std::vector<Ball*>* lists[] = { &s._ball_ReadyToShoot_List, &s._ball_OnMove_List, &s._ball_OnGather_List,
+        &s._ball_TurnEnded_List, &s._ball_Spare_List };
     for (const auto* list : lists)
         for (const Ball* ball : *list)
             ++_lists[ball];
@@ -119,7 +118,8 @@ void ShooterInvariants::CheckVolley()
         if (fresh)
             continue;
         if (ball->_power > before->second) {
-            Fail(At(*ball) + " gained power: " + std::to_string(before->second) + " -> " + std::to_string(ball->_power));
+            Fail(
+                At(*ball) + " gained power: " + std::to_string(before->second) + " -> " + std::to_string(ball->_power));
         } else if (ball->_power < before->second) {
             _spent += before->second - ball->_power;
             _powerSpent += before->second - ball->_power;
@@ -144,12 +144,13 @@ void ShooterInvariants::CheckField()
             || p.y > kFieldHeight - r + kTolerance || p.y < s._bottomLine - kTolerance)
             Fail(At(*ball) + " flies outside the field's walls");
     }
-    for (const auto* list : {&s._ball_List, &s._pickUpBall_List})
+    for (const auto* list : { &s._ball_List, &s._pickUpBall_List })
         for (const Ball* ball : *list) {
             if (!ball->gameObject().activeInHierarchy())
                 continue;
             const Vector3 p = ball->transform().position();
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kHalfField || p.y < 0 || p.y > kFieldHeight)
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.x) > kHalfField || p.y < 0
+                || p.y > kFieldHeight)
                 Fail(At(*ball) + " is outside the field");
         }
 }

@@ -97,7 +97,8 @@ TEST(Soak, SeededGamesKeepTheShootersPromisesToGameOver)
         SCOPED_TRACE("seed " + std::to_string(seed));
         const GameResult result = PlayToGameOver(seed);
         std::fprintf(stderr,
-            "soak seed %llu: turn %d, %s, %ld volleys, %ld fixed ticks, up to %d balls, %ld power spent passing through\n",
+            "soak seed %llu: turn %d, %s, %ld volleys, %ld fixed ticks, up to %d balls, %ld power spent passing "
+            "through\n",
             static_cast<unsigned long long>(seed), result.turn, result.over ? "game over" : "turn cap", result.volleys,
             result.ticks, result.largestBallCount, result.powerSpent);
         for (const std::string& failure : result.failures)

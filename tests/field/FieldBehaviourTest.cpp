@@ -38,7 +38,9 @@ namespace {
 class FieldDriver : public Component {
 public:
     FieldDriver(GameObject& owner, Stage& stage, BrickGenerator& generator)
-        : Component(owner), _stage(stage), _generator(generator)
+        : Component(owner)
+        , _stage(stage)
+        , _generator(generator)
     {
     }
     void FrameTick() override
@@ -111,7 +113,7 @@ protected:
     {
         Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_generator->_transform);
         brick->Initialize(column, row, hp, [this](Brick& b, Vector3 p) { _generator->Callback_Destroyed(b, p); });
-        brick->SetScale({2.9f, 1.9f, 0.9f});
+        brick->SetScale({ 2.9f, 1.9f, 0.9f });
         brick->_transform->localPosition(BrickGenerator::CellPosition(column, row));
         brick->gameObject().SetActive(true);
         brick->_collider->enabled(true);
@@ -153,7 +155,7 @@ TEST_F(FieldTest, FirstTurnMakesOneOrTwoBricksOfDurabilityOneAndOnePickUpElsewhe
             EXPECT_EQ(brick->_locationY(), 7);
             columns.insert(brick->_locationX());
             ExpectNear(brick->_transform->localPosition(), BrickGenerator::CellPosition(brick->_locationX(), 7));
-            ExpectNear(brick->_transform_Model->localScale(), {2.9f, 1.9f, 0.9f});
+            ExpectNear(brick->_transform_Model->localScale(), { 2.9f, 1.9f, 0.9f });
             EXPECT_TRUE(brick->_collider->enabled());
         }
         EXPECT_EQ(columns.size(), bricks.size());
@@ -163,7 +165,7 @@ TEST_F(FieldTest, FirstTurnMakesOneOrTwoBricksOfDurabilityOneAndOnePickUpElsewhe
         EXPECT_EQ(columns.count(pickUp._locationX()), 0u);
         EXPECT_TRUE(pickUp._collider->enabled());
         EXPECT_TRUE(pickUp._collider->isTrigger());
-        ExpectNear(pickUp._transform->localScale(), {1, 1, 1});
+        ExpectNear(pickUp._transform->localScale(), { 1, 1, 1 });
     }
     EXPECT_EQ(rowSizes.size(), 2u);
 }
@@ -194,20 +196,20 @@ TEST_F(FieldTest, PowerToSpareBreaksTheBrickAndCarriesTheRestToTheNextOne)
     Brick& strong = PlaceBrick(3, 3, 6);
 
     Ball& ball = TakeBall(4);
-    const Vector2 before{3, 4};
-    EXPECT_FALSE(weak.DealDamage(ball._power, {}, {-4.5f, 6, 0}, ball, before));
+    const Vector2 before { 3, 4 };
+    EXPECT_FALSE(weak.DealDamage(ball._power, {}, { -4.5f, 6, 0 }, ball, before));
     EXPECT_EQ(ball._power, 3);
     EXPECT_FALSE(weak._renderer_Model->enabled());
     EXPECT_FALSE(weak._textmesh->enabled());
     // A second ball in the same step finds it broken and goes straight on.
     Ball& second = TakeBall(2);
-    EXPECT_FALSE(weak.DealDamage(second._power, {}, {-4.5f, 6, 0}, second, before));
+    EXPECT_FALSE(weak.DealDamage(second._power, {}, { -4.5f, 6, 0 }, second, before));
     EXPECT_EQ(second._power, 2);
 
     Ball& full = TakeBall(4);
-    EXPECT_TRUE(even.DealDamage(full._power, {}, {-1.5f, 6, 0}, full, before));
+    EXPECT_TRUE(even.DealDamage(full._power, {}, { -1.5f, 6, 0 }, full, before));
     EXPECT_EQ(full._power, 4);
-    EXPECT_TRUE(strong.DealDamage(full._power, {}, {1.5f, 6, 0}, full, before));
+    EXPECT_TRUE(strong.DealDamage(full._power, {}, { 1.5f, 6, 0 }, full, before));
     EXPECT_EQ(strong._HP(), 2);
     EXPECT_EQ(strong._textmesh->text(), "2");
     EXPECT_TRUE(strong.IsFlashing());
@@ -227,8 +229,8 @@ TEST_F(FieldTest, PowerToSpareBreaksTheBrickAndCarriesTheRestToTheNextOne)
     // The flash ends after twelve nominal frames and leaves the colour of the new durability.
     Frames(20);
     EXPECT_FALSE(strong.IsFlashing());
-    const Color expected = ColorConfigs::GetColor_From_HCL(ColorConfigs::GetBrickHue(2, 9),
-                                                           ColorConfigs::GetBrickChroma(2, 9), ColorConfigs::GetBrickLuma(2, 9));
+    const Color expected = ColorConfigs::GetColor_From_HCL(
+        ColorConfigs::GetBrickHue(2, 9), ColorConfigs::GetBrickChroma(2, 9), ColorConfigs::GetBrickLuma(2, 9));
     EXPECT_EQ(strong.ModelColor(), expected);
 
     // 1.5 s of game time later every piece is back.
@@ -243,7 +245,7 @@ TEST_F(FieldTest, PowerModeBreaksIntoNineBySixPieces)
     InGameController::_CurrentTurn(3);
     Brick& brick = PlaceBrick(0, 2, 1);
     Ball& ball = TakeBall(1);
-    EXPECT_TRUE(brick.DealDamage(1, {}, {-7.5f, 4, 0}, ball, {}));
+    EXPECT_TRUE(brick.DealDamage(1, {}, { -7.5f, 4, 0 }, ball, {}));
     Frames(1);
     EXPECT_EQ(_generator->_breakEffect_List.size(), 54u);
 }
@@ -274,16 +276,16 @@ TEST_F(FieldTest, APooledBrickComesBackFresh)
     EXPECT_TRUE(brick._textmesh->enabled());
     EXPECT_EQ(brick._textmesh->text(), "5");
     EXPECT_FALSE(brick.IsFlashing());
-    ExpectNear(brick._transform->localPosition(), {0, 0, 0});
-    ExpectNear(brick._transform_Model->localScale(), {1, 1, 1});
-    ExpectNear(brick._transform_Shadow->localPosition(), {0.1f, -0.2f, 0.1f});
+    ExpectNear(brick._transform->localPosition(), { 0, 0, 0 });
+    ExpectNear(brick._transform_Model->localScale(), { 1, 1, 1 });
+    ExpectNear(brick._transform_Shadow->localPosition(), { 0.1f, -0.2f, 0.1f });
 }
 
 TEST_F(FieldTest, CollectingAPickUpReturnsItAtOnceAndBurstsIntoTwentyFourPieces)
 {
     ASSERT_TRUE(PlayTurn(1));
     BallPickUp* pickUp = _generator->_pickUp_List.front();
-    pickUp->GetPickUp(pickUp->_transform->localPosition() + Vector3{0, -0.5f, 0});
+    pickUp->GetPickUp(pickUp->_transform->localPosition() + Vector3 { 0, -0.5f, 0 });
     EXPECT_TRUE(_generator->_pickUp_List.empty());
     EXPECT_EQ(pickUp->gameObject().parent(), &ObjectPoolHolder::_instance->gameObject());
     EXPECT_FALSE(pickUp->_collider->enabled());
@@ -310,17 +312,17 @@ TEST_F(FieldTest, ResumingPlacesSavedRecordsWithoutAnimationAndClampsDamagedOnes
 {
     GameStatus& status = *InGameController::_instance->_status;
     InGameController::_CurrentTurn(40);
-    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData{3, 5, 17}));
-    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData{9, 3, 0}));
+    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 3, 5, 17 }));
+    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 9, 3, 0 }));
     status._brickData_List->push_back(nullptr);
-    status._pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData{-2, 12}));
+    status._pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { -2, 12 }));
 
     _generator->Continue();
     const auto& bricks = _generator->_brick_List;
     ASSERT_EQ(bricks.size(), 2u);
     EXPECT_EQ(bricks[0]->_HP(), 17);
-    ExpectNear(bricks[0]->_transform->localPosition(), {1.5f, 11, 0});
-    ExpectNear(bricks[0]->_transform_Model->localScale(), {2.9f, 1.9f, 0.9f});
+    ExpectNear(bricks[0]->_transform->localPosition(), { 1.5f, 11, 0 });
+    ExpectNear(bricks[0]->_transform_Model->localScale(), { 2.9f, 1.9f, 0.9f });
     EXPECT_TRUE(bricks[0]->_collider->enabled());
     EXPECT_EQ(bricks[1]->_locationX(), 5);
     EXPECT_EQ(bricks[1]->_HP(), 1);
@@ -330,7 +332,7 @@ TEST_F(FieldTest, ResumingPlacesSavedRecordsWithoutAnimationAndClampsDamagedOnes
     EXPECT_FALSE(_generator->_IsGameOver);
 
     _generator->Reset();
-    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData{0, 0, 2}));
+    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 0, 0, 2 }));
     _generator->Continue();
     EXPECT_TRUE(_generator->_IsGameOver);
 }
@@ -344,22 +346,22 @@ TEST_F(FieldTest, DarkModeTurnsBrickNumbersToTheBackgroundColour)
     // Bricks read the setting from the user data; here it stays light, so the colours change
     // through the palette alone.
     _generator->SetDarkMode();
-    const Color dark = ColorConfigs::GetColor_From_HCL(ColorConfigs::GetBrickHue(2, 2), ColorConfigs::GetBrickChroma(2, 2),
-                                                       ColorConfigs::GetBrickLuma(2, 2));
+    const Color dark = ColorConfigs::GetColor_From_HCL(
+        ColorConfigs::GetBrickHue(2, 2), ColorConfigs::GetBrickChroma(2, 2), ColorConfigs::GetBrickLuma(2, 2));
     EXPECT_EQ(brick.ModelColor(), dark);
     ColorConfigs::SetDarkMode(false);
 }
 
 TEST_F(FieldTest, StageLaysOutWallsLinesAndFortyOnePiecesPerLine)
 {
-    ExpectNear(_stage->_transform->localPosition(), {0, 9, 0});
-    ExpectNear(_stage->_wall_Left->localPosition(), {-27, 0, 0});
-    ExpectNear(_stage->_wall_Right->localPosition(), {27, 0, 0});
-    ExpectNear(_stage->_wall_Top->localPosition(), {0, 27, 0});
-    ExpectNear(_stage->_wall_Left->localScale(), {36, 36, 36});
-    ExpectNear(_stage->_renderer_Line_Top->transform().localPosition(), {0, 9.1125f, 0});
-    ExpectNear(_stage->_renderer_Line_Bottom->transform().localPosition(), {0, -9.1125f, 0});
-    ExpectNear(_stage->_renderer_Line_Top->transform().localScale(), {18, 0.225f, 0});
+    ExpectNear(_stage->_transform->localPosition(), { 0, 9, 0 });
+    ExpectNear(_stage->_wall_Left->localPosition(), { -27, 0, 0 });
+    ExpectNear(_stage->_wall_Right->localPosition(), { 27, 0, 0 });
+    ExpectNear(_stage->_wall_Top->localPosition(), { 0, 27, 0 });
+    ExpectNear(_stage->_wall_Left->localScale(), { 36, 36, 36 });
+    ExpectNear(_stage->_renderer_Line_Top->transform().localPosition(), { 0, 9.1125f, 0 });
+    ExpectNear(_stage->_renderer_Line_Bottom->transform().localPosition(), { 0, -9.1125f, 0 });
+    ExpectNear(_stage->_renderer_Line_Top->transform().localScale(), { 18, 0.225f, 0 });
     EXPECT_FALSE(_stage->_wall_Bottom->gameObject().activeSelf());
 
     ASSERT_EQ(_stage->_breakEffect_Top_List.size(), 41u);
@@ -372,7 +374,7 @@ TEST_F(FieldTest, StageLaysOutWallsLinesAndFortyOnePiecesPerLine)
     }
     EXPECT_NEAR(_stage->_breakEffect_Bottom_List.front()->_transform->localPosition().x, -8.775f, 1e-4f);
     EXPECT_NEAR(_stage->_breakEffect_Bottom_List.back()->_transform->localPosition().x, 9.225f, 1e-4f);
-    ExpectNear(_stage->_breakEffect_Top_List[0]->_transform_Model->localScale(), {0.45f, 0.225f, 0.225f});
+    ExpectNear(_stage->_breakEffect_Top_List[0]->_transform_Model->localScale(), { 0.45f, 0.225f, 0.225f });
 }
 
 TEST_F(FieldTest, LinesShatterAndRebuildOnce)
@@ -406,7 +408,7 @@ TEST_F(FieldTest, LinesShatterAndRebuildOnce)
     for (const BrickBreakEffect* piece : _stage->_breakEffect_Top_List) {
         EXPECT_FALSE(piece->gameObject().activeSelf());
         EXPECT_NEAR(piece->_transform->localPosition().y, 9.1125f, 1e-4f);
-        ExpectNear(piece->_transform->localScale(), {1, 1, 1});
+        ExpectNear(piece->_transform->localScale(), { 1, 1, 1 });
     }
 }
 

@@ -15,26 +15,43 @@ namespace {
 
 // Stand-ins for the four pooled kinds: the pool only cares about the component type.
 struct KindA : Component {
-    explicit KindA(GameObject& o) : Component(o) {}
+    explicit KindA(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 struct KindB : Component {
-    explicit KindB(GameObject& o) : Component(o) {}
+    explicit KindB(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 struct KindC : Component {
-    explicit KindC(GameObject& o) : Component(o) {}
+    explicit KindC(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 struct KindD : Component {
-    explicit KindD(GameObject& o) : Component(o) {}
+    explicit KindD(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 struct Unregistered : Component {
-    explicit Unregistered(GameObject& o) : Component(o) {}
+    explicit Unregistered(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 struct Label : Component {
-    explicit Label(GameObject& o) : Component(o) {}
+    explicit Label(GameObject& o)
+        : Component(o)
+    {
+    }
 };
 
-template <class T>
-PoolPrefab PrefabOf(const char* name)
+template <class T> PoolPrefab PrefabOf(const char* name)
 {
     return PoolPrefab::Of<T>(name, [](GameObject& o) {
         o.AddComponent<T>();
@@ -89,8 +106,8 @@ TEST_F(ObjectPoolTest, HandsOutResetInactiveObjectsUnderTheParent)
     ASSERT_NE(first, nullptr);
     GameObject& object = first->gameObject();
     object.SetActive(true);
-    object.transform().localPosition({3, -4, 1});
-    object.transform().localScale({2, 0.5f, 7});
+    object.transform().localPosition({ 3, -4, 1 });
+    object.transform().localScale({ 2, 0.5f, 7 });
     object.transform().localRotationZ(33);
     ObjectPoolHolder::PutObject<KindC>(object);
     EXPECT_FALSE(object.activeSelf());
@@ -115,7 +132,7 @@ TEST_F(ObjectPoolTest, ReturningTwiceKeepsOneEntry)
     EXPECT_EQ(Standby(typeid(KindB)), 9u);
     ObjectPoolHolder::PutObject<KindB>(pickUp->gameObject());
     ObjectPoolHolder::PutObject<KindB>(pickUp->gameObject());
-    ObjectPoolHolder::PutObjectList(std::vector<KindB*>{pickUp, pickUp});
+    ObjectPoolHolder::PutObjectList(std::vector<KindB*> { pickUp, pickUp });
     EXPECT_EQ(Standby(typeid(KindB)), 10u);
 
     // And it is handed out once: ten takes give ten different objects.

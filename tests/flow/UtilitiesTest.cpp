@@ -21,7 +21,14 @@ TEST(CoroutineUtil, TimeThreadOfHalfASecondAtScaleOnePointTwoFiveEndsAfterTwenty
     int calls = 0;
     float last = 0;
     bool ended = false;
-    Scheduler::Start(owner, CoroutineUtil::TimeThread(0.5f, [&](float r) { ++calls; last = r; }, [&] { ended = true; }));
+    Scheduler::Start(owner,
+        CoroutineUtil::TimeThread(
+            0.5f,
+            [&](float r) {
+                ++calls;
+                last = r;
+            },
+            [&] { ended = true; }));
     int frames = 0;
     while (!ended && frames < 100) {
         engine.RunFrame(1.0f / 60);
@@ -52,7 +59,8 @@ TEST(CoroutineUtil, ZeroDurationCallsOnlyTheEnd)
 {
     int frames = 0;
     bool ended = false;
-    FrameTask task = CoroutineUtil::TimeThread(0, [&](float) { ++frames; }, [&] { ended = true; });
+    FrameTask task = CoroutineUtil::TimeThread(
+        0, [&](float) { ++frames; }, [&] { ended = true; });
     EXPECT_FALSE(task.Step());
     EXPECT_TRUE(ended);
     EXPECT_EQ(frames, 0);
@@ -84,8 +92,8 @@ TEST(Wrapped_Int, HoldsTheSumWithoutOneSlotHoldingIt)
 
 TEST(Calculator, AnglesAndVectors)
 {
-    EXPECT_FLOAT_EQ(Calculator::XYMeter2Angle(Vector2{0, -1}), -90);
-    EXPECT_FLOAT_EQ(Calculator::XYMeter2Angle(Vector2{-1, 0}), 180);
+    EXPECT_FLOAT_EQ(Calculator::XYMeter2Angle(Vector2 { 0, -1 }), -90);
+    EXPECT_FLOAT_EQ(Calculator::XYMeter2Angle(Vector2 { -1, 0 }), 180);
     const Vector2 v = Calculator::Vector2XYForce(90, 2);
     EXPECT_NEAR(v.x, 0, 1e-5);
     EXPECT_NEAR(v.y, 2, 1e-5);
@@ -93,8 +101,12 @@ TEST(Calculator, AnglesAndVectors)
 
 TEST(Calculator, ScreenRatiosDecideWideScreens)
 {
-    struct Case { int w, h; float heightRatio; };
-    const Case cases[] = {{1080, 1920, 1920.0f / 1080}, {1536, 2048, 2048.0f / 1536}, {1000, 1000, 2.2222223f}, {1920, 1080, 2.2222223f}, {0, 0, 1920.0f / 1080}};
+    struct Case {
+        int w, h;
+        float heightRatio;
+    };
+    const Case cases[] = { { 1080, 1920, 1920.0f / 1080 }, { 1536, 2048, 2048.0f / 1536 }, { 1000, 1000, 2.2222223f },
+        { 1920, 1080, 2.2222223f }, { 0, 0, 1920.0f / 1080 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w);
         Screen::Set(c.w, c.h);

@@ -1,6 +1,6 @@
+#include "platform/render/Camera.h"
 #include "platform/core/Screen.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "ui/CameraController.h"
 #include "ui/CameraLetterBox.h"
@@ -49,11 +49,11 @@ TEST(CameraController, TheStageFillsThePhonesWidthAndTheColumnOfAWideScreen)
         float viewportWidth;
     };
     const Case cases[] = {
-        {1080, 1920, 16, 1},
-        {1080, 2340, 19.5f, 1},
-        {768, 1024, 12, 1}, // 3:4 is not wide: no bars
-        {1000, 1000, 20, 0.45f},
-        {1920, 1080, 20, 0.253125f},
+        { 1080, 1920, 16, 1 },
+        { 1080, 2340, 19.5f, 1 },
+        { 768, 1024, 12, 1 }, // 3:4 is not wide: no bars
+        { 1000, 1000, 20, 0.45f },
+        { 1920, 1080, 20, 0.253125f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -64,7 +64,7 @@ TEST(CameraController, TheStageFillsThePhonesWidthAndTheColumnOfAWideScreen)
         EXPECT_NEAR(rig.camera->rect().width, c.viewportWidth, 1e-5f);
         EXPECT_NEAR(rig.camera->rect().x, (1 - c.viewportWidth) / 2, 1e-5f);
         EXPECT_EQ(rig.camera->clearScreenFirst(), c.viewportWidth < 1);
-        EXPECT_EQ(rig.camera->transform().localPosition(), (Vector3{0, 9, -10}));
+        EXPECT_EQ(rig.camera->transform().localPosition(), (Vector3 { 0, 9, -10 }));
     }
 }
 
@@ -90,7 +90,7 @@ TEST(CameraController, GameOverShakesDownAndTurnsGreyOverOneSecondThenCallsBackO
     rig.controller->_thread_Director_Tilt = rig.controller->Tilt(0.1f, 0.01f, 1, nullptr);
     rig.controller->SetGrayScale(0, 1, 1, [&] { ++ended; });
 
-    const Vector3 rest{0, 9, -10};
+    const Vector3 rest { 0, 9, -10 };
     float lastGrey = 0;
     float firstOffset = 0, lateOffset = 0;
     int frames = 0;

@@ -10,11 +10,11 @@ TEST(AspectRatioFitter, ScalesToTheStartUpShape)
         float scale;
     };
     const Case cases[] = {
-        {9.0f / 16.0f, 0.84375f},
-        {9.0f / 19.5f, 1.5f * 9.0f / 19.5f},
-        {9.0f / 21.0f, 1.5f * 9.0f / 21.0f},
-        {3.0f / 4.0f, 0.84375f},
-        {1.0f, 0.84375f},
+        { 9.0f / 16.0f, 0.84375f },
+        { 9.0f / 19.5f, 1.5f * 9.0f / 19.5f },
+        { 9.0f / 21.0f, 1.5f * 9.0f / 21.0f },
+        { 3.0f / 4.0f, 0.84375f },
+        { 1.0f, 0.84375f },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
@@ -30,13 +30,9 @@ TEST(CameraLetterBox, OnlyScreensWiderThanThreeByFourGetTheColumn)
         float fraction;
     };
     const Case cases[] = {
-        {1080, 1920, 1},
-        {1080, 2340, 1},
-        {768, 1024, 1}, // 3:4 is not wide
-        {800, 1000, 0.5625f},
-        {1000, 1000, 0.45f},
-        {1920, 1080, 0.45f * 1080.0f / 1920.0f},
-        {0, 0, 1}, // minimised: nothing to fit yet
+        { 1080, 1920, 1 }, { 1080, 2340, 1 }, { 768, 1024, 1 }, // 3:4 is not wide
+        { 800, 1000, 0.5625f }, { 1000, 1000, 0.45f }, { 1920, 1080, 0.45f * 1080.0f / 1920.0f },
+        { 0, 0, 1 }, // minimised: nothing to fit yet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

@@ -1,7 +1,7 @@
+#include "ui/SceneChanger.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/UISprite.h"
-#include "ui/SceneChanger.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,11 @@ namespace {
 
 // Steps the fade from a frame tick, as the main component does.
 struct Driver : Component {
-    Driver(GameObject& owner, SceneChanger& changer) : Component(owner), _changer(changer) {}
+    Driver(GameObject& owner, SceneChanger& changer)
+        : Component(owner)
+        , _changer(changer)
+    {
+    }
     void FrameTick() override { _changer.FrameStep(); }
     SceneChanger& _changer;
 };
@@ -76,7 +80,7 @@ TEST(SceneChanger, FadeOutAndInCallsTheFirstActionAtBlackAndTheSecondAtTheEnd)
         },
         [&] { calls.push_back("in"); });
     rig.FramesUntilDone();
-    EXPECT_EQ(calls, (std::vector<std::string>{"out", "in"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "out", "in" }));
     EXPECT_FLOAT_EQ(alphaAtBlack, 1);
     EXPECT_FALSE(rig.sprite->gameObject().activeSelf());
 }

@@ -70,7 +70,10 @@ protected:
     std::vector<std::string> _warnings;
 };
 
-struct PlatformCase { RuntimePlatform platform; bool android; };
+struct PlatformCase {
+    RuntimePlatform platform;
+    bool android;
+};
 const PlatformCase kPlatforms[] = {
     { RuntimePlatform::LinuxPlayer, false },
     { RuntimePlatform::IPhonePlayer, false },
@@ -120,13 +123,17 @@ TEST_F(FNTest, MissingSecretIsEmptyAndNamedOnce)
     EXPECT_NE(_warnings[0].find("TUMBLESHOT_CLIENT_SECRET"), std::string::npos);
 }
 
-struct SecretCase { std::string setting; std::string expected; size_t warnings; };
+struct SecretCase {
+    std::string setting;
+    std::string expected;
+    size_t warnings;
+};
 
 TEST_F(FNTest, SecretMustBeLettersAndDigits)
 {
     const SecretCase cases[] = {
         { _secret, _secret, 0 },
-        { _secret + "\r", _secret, 0 },  // a settings file with Windows line ends
+        { _secret + "\r", _secret, 0 }, // a settings file with Windows line ends
         { "  " + _secret + " ", _secret, 0 },
         { _secret + "\r\nX-Injected: 1", "", 1 },
         { "abc def", "", 1 },

@@ -72,12 +72,12 @@ TEST_F(GamePopupsTest, SettingsShowTheChosenOptionGreenAndStoreEveryToggleAtOnce
         const char* blackLabel;
     };
     const Case cases[] = {
-        {"_button_Sound_On", [] { return UserData::_OnSound(); }, true, "_label_Sound_On", "_label_Sound_Off"},
-        {"_button_Sound_Off", [] { return UserData::_OnSound(); }, false, "_label_Sound_Off", "_label_Sound_On"},
-        {"_button_ContactPoint_Off", [] { return UserData::_ShowContactPoint(); }, false, "_label_ContactPoint_Off",
-            "_label_ContactPoint_On"},
-        {"_button_ContactPoint_On", [] { return UserData::_ShowContactPoint(); }, true, "_label_ContactPoint_On",
-            "_label_ContactPoint_Off"},
+        { "_button_Sound_On", [] { return UserData::_OnSound(); }, true, "_label_Sound_On", "_label_Sound_Off" },
+        { "_button_Sound_Off", [] { return UserData::_OnSound(); }, false, "_label_Sound_Off", "_label_Sound_On" },
+        { "_button_ContactPoint_Off", [] { return UserData::_ShowContactPoint(); }, false, "_label_ContactPoint_Off",
+            "_label_ContactPoint_On" },
+        { "_button_ContactPoint_On", [] { return UserData::_ShowContactPoint(); }, true, "_label_ContactPoint_On",
+            "_label_ContactPoint_Off" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -124,8 +124,8 @@ TEST_F(GamePopupsTest, ClosingTheSettingsMarksTheContactPointChoiceAsMade)
         std::function<void(GamePopupsTest&)> close;
     };
     const Case cases[] = {
-        {"close button", [](GamePopupsTest& t) { t.Tap("_button_Close"); }},
-        {"back key", [](GamePopupsTest&) { PopUpController::CloseCurrentPopUp(); }},
+        { "close button", [](GamePopupsTest& t) { t.Tap("_button_Close"); } },
+        { "back key", [](GamePopupsTest&) { PopUpController::CloseCurrentPopUp(); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -193,7 +193,7 @@ TEST_F(GamePopupsTest, TheRevivePopupLeftAloneCountsDownOnGameTimeAndClosesAfter
         Frames(1);
         ++frames;
     }
-    const std::vector<std::string> expected = {"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"};
+    const std::vector<std::string> expected = { "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0" };
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(TextOf("_reviveBtnLabel"), "Revive");
     // 13.75 s of game time is 11 s of real time at 1.25; then the 0.3 s close animation.

@@ -1,8 +1,8 @@
 #include "PopupFixture.h"
 
 #include "ui/HowToPlay.h"
-#include "ui/HowToPlay_Brick.h"
 #include "ui/HowToPlay_BreakEffect.h"
+#include "ui/HowToPlay_Brick.h"
 #include "ui/HowToPlay_Initializer.h"
 
 namespace {
@@ -24,10 +24,10 @@ public:
     // A sloppy tap: the finger travels `travel` pixels between down and up.
     void Swipe(float travel)
     {
-        const UICamera::Pointer down{0, true, false, true, {300, 900}};
-        _camera->Process({&down, 1});
-        const UICamera::Pointer up{0, false, true, false, {300 + travel, 900}};
-        _camera->Process({&up, 1});
+        const UICamera::Pointer down { 0, true, false, true, { 300, 900 } };
+        _camera->Process({ &down, 1 });
+        const UICamera::Pointer up { 0, false, true, false, { 300 + travel, 900 } };
+        _camera->Process({ &up, 1 });
         Frames(1);
     }
     void ExpectUsualThreshold()
@@ -79,10 +79,14 @@ TEST_F(HowToPlayTest, TheClickThresholdComesBackHoweverTheGuideCloses)
         std::function<void(HowToPlayTest&)> close;
     };
     const Case cases[] = {
-        {"last tap", [](HowToPlayTest& t) { for (int i = 0; i < 5; ++i) t.Swipe(10); }},
+        { "last tap",
+            [](HowToPlayTest& t) {
+                for (int i = 0; i < 5; ++i)
+                    t.Swipe(10);
+            } },
         // The back key closes the current popup once the guide has been cleared.
-        {"back key", [](HowToPlayTest&) { PopUpController::CloseCurrentPopUp(); }},
-        {"screen change", [](HowToPlayTest&) { PopUpController::Reset(); }},
+        { "back key", [](HowToPlayTest&) { PopUpController::CloseCurrentPopUp(); } },
+        { "screen change", [](HowToPlayTest&) { PopUpController::Reset(); } },
     };
     UserData::_IsTutorialCleared(true);
     for (const Case& c : cases) {
@@ -106,11 +110,11 @@ TEST_F(HowToPlayTest, TheClickThresholdComesBackHoweverTheGuideCloses)
     Manager().Open_Pause();
     UntilSettled();
     const Vector3 at = Object("_button_Resume").transform().position();
-    const Vector2 screen = _uiRoot->UIToScreen({at.x, at.y});
-    const UICamera::Pointer down{0, true, false, true, screen};
-    _camera->Process({&down, 1});
-    const UICamera::Pointer up{0, false, true, false, {screen.x + 200, screen.y}};
-    _camera->Process({&up, 1});
+    const Vector2 screen = _uiRoot->UIToScreen({ at.x, at.y });
+    const UICamera::Pointer down { 0, true, false, true, screen };
+    _camera->Process({ &down, 1 });
+    const UICamera::Pointer up { 0, false, true, false, { screen.x + 200, screen.y } };
+    _camera->Process({ &up, 1 });
     Frames(1);
     EXPECT_EQ(clicks, 0);
 }
@@ -120,7 +124,7 @@ TEST_F(HowToPlayTest, PicturesArePlacedAndColouredOnceAtSetUp)
     HowToPlay_Initializer& init = *Guide()._initializer;
     // Three fingers trace the second half of the swipe from (0, -614.5) to (256, -171).
     ASSERT_EQ(init._transform_GuideFinger_List.size(), 3u);
-    const Vector3 fingers[] = {{128, -392.75f, 0}, {192, -281.875f, 0}, {256, -171, 0}};
+    const Vector3 fingers[] = { { 128, -392.75f, 0 }, { 192, -281.875f, 0 }, { 256, -171, 0 } };
     for (std::size_t i = 0; i < 3; ++i) {
         const Vector3 p = init._transform_GuideFinger_List[i]->localPosition();
         EXPECT_NEAR(p.x, fingers[i].x, 1e-3f);
@@ -157,9 +161,9 @@ TEST_F(HowToPlayTest, BreakPiecesSpreadFromTheBreakCentre)
     };
     const float cy = HowToPlay_Initializer::kBreakCentreY;
     const Case cases[] = {
-        {{50, cy, 0}, {60, cy, 0}},      // 0.2 x 50 along x
-        {{0, cy + 30, 0}, {0, cy + 42, 0}}, // 0.2 x 60 along y
-        {{0, cy, 0}, {0, cy, 0}},        // at the centre: stays
+        { { 50, cy, 0 }, { 60, cy, 0 } }, // 0.2 x 50 along x
+        { { 0, cy + 30, 0 }, { 0, cy + 42, 0 } }, // 0.2 x 60 along y
+        { { 0, cy, 0 }, { 0, cy, 0 } }, // at the centre: stays
     };
     GameObject& holder = Guide().gameObject().CreateChild("testPieces");
     std::vector<HowToPlay_BreakEffect*> saved = init._breakEffect_List;

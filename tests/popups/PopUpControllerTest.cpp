@@ -161,12 +161,12 @@ TEST_F(PopUpControllerTest, AfterAnyPopupClosesTheGameRunsAtTimeScale1_25)
     };
     PopUpController_Imp& m = Manager();
     const Case cases[] = {
-        {"pause", [&m] { m.Open_Pause(); }, "_button_Resume", true},
-        {"setting", [&m] { m.Open_Setting(); }, "_button_Close", true},
-        {"quit", [] { PopUpController::Open_Quit(); }, "_button_No", true},
-        {"alert", [] { PopUpController::AddAlert(AlertPopUpType::Failed_RankingScore, true); }, "btn_Retry", true},
-        {"revive", [] { PopUpController_Imp::Open_Revive(); }, "_closeBtn", false},
-        {"how to play", [&m] { m.Open_HowToPlay(); }, "", true},
+        { "pause", [&m] { m.Open_Pause(); }, "_button_Resume", true },
+        { "setting", [&m] { m.Open_Setting(); }, "_button_Close", true },
+        { "quit", [] { PopUpController::Open_Quit(); }, "_button_No", true },
+        { "alert", [] { PopUpController::AddAlert(AlertPopUpType::Failed_RankingScore, true); }, "btn_Retry", true },
+        { "revive", [] { PopUpController_Imp::Open_Revive(); }, "_closeBtn", false },
+        { "how to play", [&m] { m.Open_HowToPlay(); }, "", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,9 +211,9 @@ TEST_F(PopUpControllerTest, VeilsTakeTouchesSoNothingBelowIsPressed)
     int below = 0;
     GameObject& menu = _engine.SceneRoot().Find("UI Root")->CreateChild("menuButton");
     menu.AddComponent<UISprite>().SetDimensions(200, 200);
-    menu.AddComponent<UICollider>(Vector2{200, 200});
+    menu.AddComponent<UICollider>(Vector2 { 200, 200 });
     menu.AddComponent<UIButton>().onClick.push_back([&below] { ++below; });
-    menu.transform().localPosition({0, -800, 0});
+    menu.transform().localPosition({ 0, -800, 0 });
     Tap("menuButton");
     EXPECT_EQ(below, 1);
 

@@ -8,13 +8,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TempFolder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UICollider.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
-#include "platform/storage/TempFolder.h"
 #include "popups/PopUp.h"
 #include "popups/PopUpController_Imp.h"
 #include "popups/TextConfigs.h"
@@ -31,7 +31,10 @@
 // Advances the popup manager once per frame, as the GUI's frame step does.
 class PopupDriver : public Component {
 public:
-    explicit PopupDriver(GameObject& owner) : Component(owner) {}
+    explicit PopupDriver(GameObject& owner)
+        : Component(owner)
+    {
+    }
     void FrameTick() override { PopUpController::FrameStep(); }
 };
 
@@ -101,11 +104,11 @@ public:
     void Tap(const std::string& name)
     {
         const Vector3 at = Object(name).transform().position();
-        const Vector2 screen = _uiRoot->UIToScreen({at.x, at.y});
-        const UICamera::Pointer down{0, true, false, true, screen};
-        _camera->Process({&down, 1});
-        const UICamera::Pointer up{0, false, true, false, screen};
-        _camera->Process({&up, 1});
+        const Vector2 screen = _uiRoot->UIToScreen({ at.x, at.y });
+        const UICamera::Pointer down { 0, true, false, true, screen };
+        _camera->Process({ &down, 1 });
+        const UICamera::Pointer up { 0, false, true, false, screen };
+        _camera->Process({ &up, 1 });
         Frames(1);
     }
 

@@ -2,10 +2,10 @@
 #include "scenarios/ScenarioSaves.h"
 
 #include "flow/Main.h"
-#include "platform/storage/TempFolder.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TempFolder.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollider.h"
 #include "popups/AlertPopUp.h"
@@ -37,16 +37,17 @@ std::shared_ptr<GameStatus> OneTurnFromTheEnd()
 {
     std::vector<BrickState> bricks;
     for (int row = 1; row <= 5; ++row)
-        for (int column : {0, 1, 4, 5})
-            bricks.push_back({column, row, 5000});
-    bricks.push_back({0, 6, 5000});
-    bricks.push_back({5, 6, 5000});
+        for (int column : { 0, 1, 4, 5 })
+            bricks.push_back({ column, row, 5000 });
+    bricks.push_back({ 0, 6, 5000 });
+    bricks.push_back({ 5, 6, 5000 });
     return SavedGame(40, 1, 0, bricks, {});
 }
 
 int CountLow(const std::vector<BrickState>& bricks)
 {
-    return static_cast<int>(std::count_if(bricks.begin(), bricks.end(), [](const BrickState& b) { return b.row <= 4; }));
+    return static_cast<int>(
+        std::count_if(bricks.begin(), bricks.end(), [](const BrickState& b) { return b.row <= 4; }));
 }
 
 // Presses a button as the player can: only while it is shown and takes touches.
@@ -129,7 +130,7 @@ TEST(ReviveScenario, AcceptingClearsRowsZeroToFourOneBrickPerFrameAndTheTurnGoes
 
 TEST(ReviveScenario, DecliningOrLettingTheCountdownRunOutEndsTheGameAndKeepsTheRevive)
 {
-    for (bool timeOut : {false, true}) {
+    for (bool timeOut : { false, true }) {
         SCOPED_TRACE(timeOut ? "countdown" : "close button");
         GameHarness game(Resuming(OneTurnFromTheEnd()));
         ASSERT_NO_FATAL_FAILURE(PlayToTheOffer(game));

@@ -8,7 +8,7 @@
 
 std::optional<PngImage::Size> PngImage::ReadHeader(const std::filesystem::path& file)
 {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr unsigned char kSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     std::ifstream in(file, std::ios::binary);
     unsigned char head[24] = {};
     if (!in.read(reinterpret_cast<char*>(head), sizeof head))
@@ -19,7 +19,7 @@ std::optional<PngImage::Size> PngImage::ReadHeader(const std::filesystem::path& 
     auto be32 = [](const unsigned char* p) {
         return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
     };
-    return Size {be32(head + 16), be32(head + 20)};
+    return Size { be32(head + 16), be32(head + 20) };
 }
 
 std::optional<PngImage> PngImage::Load(const std::filesystem::path& file)
@@ -44,9 +44,9 @@ std::optional<PngImage> PngImage::Load(const std::filesystem::path& file)
 PngImage::Rgb PngImage::Pixel(int x, int y) const
 {
     if (_rgba.empty())
-        return {-1, -1, -1};
+        return { -1, -1, -1 };
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
     const std::uint8_t* p = _rgba.data() + (static_cast<std::size_t>(y) * _width + x) * 4;
-    return {p[0], p[1], p[2]};
+    return { p[0], p[1], p[2] };
 }

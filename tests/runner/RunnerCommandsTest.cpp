@@ -17,25 +17,50 @@ struct FieldCase {
 
 // Every field a test may read from `dump`, with the type it must have.
 const FieldCase kDumpFields[] = {
-    {"frame", Kind::Integer}, {"timeScale", Kind::Number}, {"gui", Kind::StringOrNull}, {"state", Kind::StringOrNull},
-    {"turn", Kind::Integer}, {"score", Kind::Integer}, {"best", Kind::Integer}, {"newRecord", Kind::Bool},
-    {"ballCount", Kind::Integer}, {"launch", Kind::Pair}, {"bricks", Kind::Array}, {"pickups", Kind::Array},
-    {"ballsFlying", Kind::Integer}, {"aiming", Kind::Bool}, {"popup", Kind::StringOrNull}, {"alerts", Kind::Array},
-    {"fading", Kind::Bool}, {"speedMode", Kind::Bool}, {"powerMode", Kind::Bool}, {"reviveCount", Kind::Integer},
-    {"saved", Kind::Bool}, {"labels", Kind::Object}, {"buttons", Kind::Array},
+    { "frame", Kind::Integer },
+    { "timeScale", Kind::Number },
+    { "gui", Kind::StringOrNull },
+    { "state", Kind::StringOrNull },
+    { "turn", Kind::Integer },
+    { "score", Kind::Integer },
+    { "best", Kind::Integer },
+    { "newRecord", Kind::Bool },
+    { "ballCount", Kind::Integer },
+    { "launch", Kind::Pair },
+    { "bricks", Kind::Array },
+    { "pickups", Kind::Array },
+    { "ballsFlying", Kind::Integer },
+    { "aiming", Kind::Bool },
+    { "popup", Kind::StringOrNull },
+    { "alerts", Kind::Array },
+    { "fading", Kind::Bool },
+    { "speedMode", Kind::Bool },
+    { "powerMode", Kind::Bool },
+    { "reviveCount", Kind::Integer },
+    { "saved", Kind::Bool },
+    { "labels", Kind::Object },
+    { "buttons", Kind::Array },
 };
 
 bool HasKind(const Json& v, Kind kind)
 {
     switch (kind) {
-    case Kind::Integer: return v.is_number_integer();
-    case Kind::Number: return v.is_number();
-    case Kind::Bool: return v.is_boolean();
-    case Kind::String: return v.is_string();
-    case Kind::StringOrNull: return v.is_string() || v.is_null();
-    case Kind::Array: return v.is_array();
-    case Kind::Object: return v.is_object();
-    case Kind::Pair: return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+    case Kind::Integer:
+        return v.is_number_integer();
+    case Kind::Number:
+        return v.is_number();
+    case Kind::Bool:
+        return v.is_boolean();
+    case Kind::String:
+        return v.is_string();
+    case Kind::StringOrNull:
+        return v.is_string() || v.is_null();
+    case Kind::Array:
+        return v.is_array();
+    case Kind::Object:
+        return v.is_object();
+    case Kind::Pair:
+        return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
     }
     return false;
 }
@@ -70,9 +95,9 @@ TEST_F(RunnerCommands, ScreenshotWritesAPngOfTheScreenSize)
         std::uint32_t width, height;
     };
     const ScreenCase cases[] = {
-        {{}, 1080, 1920}, // the runner's default screen
-        {{"--screen", "720x1280"}, 720, 1280},
-        {{"--screen", "1000x1000"}, 1000, 1000},
+        { {}, 1080, 1920 }, // the runner's default screen
+        { { "--screen", "720x1280" }, 720, 1280 },
+        { { "--screen", "1000x1000" }, 1000, 1000 },
     };
     for (const ScreenCase& c : cases) {
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
@@ -129,9 +154,9 @@ TEST_F(RunnerCommands, QuitOrTheEndOfTheScriptEndsNormally)
         std::size_t lines;
     };
     const EndCase cases[] = {
-        {"frames 2\nquit\ndump\n", 0},          // nothing after quit runs
-        {"frames 2\ndump\n", 1},                // the end of the input ends the run
-        {"# a comment\n\nframes 1 # two\ndump\nquit\n", 1},
+        { "frames 2\nquit\ndump\n", 0 }, // nothing after quit runs
+        { "frames 2\ndump\n", 1 }, // the end of the input ends the run
+        { "# a comment\n\nframes 1 # two\ndump\nquit\n", 1 },
     };
     int n = 0;
     for (const EndCase& c : cases) {
@@ -151,21 +176,21 @@ TEST_F(RunnerCommands, FailingCommandPrintsAnErrorAndExitsNonZero)
     };
     const std::string missingFolder = Path("no-such-folder").string() + "/shot.png";
     const FailCase cases[] = {
-        {"jump 3", "unknown command"},
-        {"frames ten", "frames"},
-        {"frames", "frames"},
-        {"frames -1", "frames"},
-        {"until state=GameState_Nowhere max 5", "not reached"},
-        {"until nosuchfield=1 max 5", "nosuchfield"},
-        {"until state", "until"},
-        {"until state=GameState_Wait max x", "max"},
-        {"click _button_Nowhere", "_button_Nowhere"},
-        {"shoot north", "shoot"},
-        {"touch sideways 1 2", "touch"},
-        {"mouse down 1", "mouse"},
-        {"key home", "key"},
-        {"screenshot", "screenshot"},
-        {"screenshot " + missingFolder, "screenshot"},
+        { "jump 3", "unknown command" },
+        { "frames ten", "frames" },
+        { "frames", "frames" },
+        { "frames -1", "frames" },
+        { "until state=GameState_Nowhere max 5", "not reached" },
+        { "until nosuchfield=1 max 5", "nosuchfield" },
+        { "until state", "until" },
+        { "until state=GameState_Wait max x", "max" },
+        { "click _button_Nowhere", "_button_Nowhere" },
+        { "shoot north", "shoot" },
+        { "touch sideways 1 2", "touch" },
+        { "mouse down 1", "mouse" },
+        { "key home", "key" },
+        { "screenshot", "screenshot" },
+        { "screenshot " + missingFolder, "screenshot" },
     };
     int n = 0;
     for (const FailCase& c : cases) {
@@ -183,7 +208,12 @@ TEST_F(RunnerCommands, FailingCommandPrintsAnErrorAndExitsNonZero)
 TEST_F(RunnerCommands, BadCommandLineIsRefused)
 {
     const std::vector<std::string> cases[] = {
-        {"--screen", "0x0"}, {"--screen", "wide"}, {"--seed", "x"}, {"--platform", "bsd"}, {"--network", "maybe"}, {"--bogus"},
+        { "--screen", "0x0" },
+        { "--screen", "wide" },
+        { "--seed", "x" },
+        { "--platform", "bsd" },
+        { "--network", "maybe" },
+        { "--bogus" },
     };
     int n = 0;
     for (const auto& args : cases) {
@@ -210,5 +240,6 @@ TEST_F(RunnerCommands, CrashEndsTheProcessLikeAKill)
     const auto exit = runner.Wait();
     EXPECT_FALSE(exit.timedOut);
     EXPECT_FALSE(exit.exited && exit.code == 0);
-    EXPECT_TRUE(exit.signal == SIGKILL || (exit.exited && exit.code != 0)) << "signal " << exit.signal << ", code " << exit.code;
+    EXPECT_TRUE(exit.signal == SIGKILL || (exit.exited && exit.code != 0))
+        << "signal " << exit.signal << ", code " << exit.code;
 }

@@ -21,7 +21,7 @@ protected:
     // `--data-dir <dataName> --network off`, then `args`.
     std::vector<std::string> Args(const std::vector<std::string>& args = {}, const std::string& dataName = "data") const
     {
-        std::vector<std::string> all = {"--data-dir", Path(dataName).string(), "--network", "off"};
+        std::vector<std::string> all = { "--data-dir", Path(dataName).string(), "--network", "off" };
         all.insert(all.end(), args.begin(), args.end());
         return all;
     }
@@ -41,7 +41,9 @@ protected:
 
     static std::string Describe(const RunnerProcess::Result& r)
     {
-        std::string text = r.exit.timedOut ? "timed out" : r.exit.exited ? "exit " + std::to_string(r.exit.code) : "signal " + std::to_string(r.exit.signal);
+        std::string text = r.exit.timedOut ? "timed out"
+            : r.exit.exited                ? "exit " + std::to_string(r.exit.code)
+                                           : "signal " + std::to_string(r.exit.signal);
         text += "\n--- stdout\n";
         for (const std::string& line : r.lines)
             text += line.substr(0, 300) + "\n";
@@ -53,7 +55,8 @@ protected:
     static bool ExitedCleanly(const RunnerProcess::Result& r) { return r.exit.exited && r.exit.code == 0; }
 
     // A runner to talk to, line by line.
-    std::unique_ptr<RunnerProcess> Launch(const std::vector<std::string>& args = {}, const std::string& dataName = "data") const
+    std::unique_ptr<RunnerProcess> Launch(
+        const std::vector<std::string>& args = {}, const std::string& dataName = "data") const
     {
         return std::make_unique<RunnerProcess>(Args(args, dataName), Path(dataName + ".stderr"));
     }
@@ -79,7 +82,8 @@ protected:
             if (dump["aiming"] == true)
                 return ::testing::AssertionSuccess();
             const nlohmann::json& buttons = dump["buttons"];
-            auto shown = [&](const char* name) { return std::find(buttons.begin(), buttons.end(), name) != buttons.end(); };
+            auto shown
+                = [&](const char* name) { return std::find(buttons.begin(), buttons.end(), name) != buttons.end(); };
             if (shown("btn_Close"))
                 runner.Send("click btn_Close");
             else if (shown("_button_ScreenTouch"))
@@ -99,8 +103,9 @@ protected:
         const RunnerProcess::Exit exit = runner.Wait();
         if (exit.exited && exit.code == 0)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "quit ended with code " << exit.code << ", signal " << exit.signal << "\n"
-                                             << runner.Errors();
+        return ::testing::AssertionFailure()
+            << "quit ended with code " << exit.code << ", signal " << exit.signal << "\n"
+            << runner.Errors();
     }
 
     TempFolder _folder;

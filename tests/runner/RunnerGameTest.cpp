@@ -16,7 +16,7 @@ using RunnerGame = RunnerFixture;
 std::string Bytes(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 bool HasBrickAt(const Json& dump, int column, int row)
@@ -60,7 +60,7 @@ TEST_F(RunnerGame, AShotEndsTheTurnAndTheScoreAndTurnAdvance)
     std::map<std::pair<int, int>, int> survivors; // (column, row one lower) -> durability before
     for (const Json& b : before["bricks"]) {
         ASSERT_TRUE(b.is_array() && b.size() == 3 && b[0].is_number_integer()) << b.dump();
-        survivors[{b[0].get<int>(), b[1].get<int>() - 1}] = b[2].get<int>();
+        survivors[{ b[0].get<int>(), b[1].get<int>() - 1 }] = b[2].get<int>();
     }
     int newBricks = 0;
     for (const Json& b : after["bricks"]) {
@@ -69,7 +69,7 @@ TEST_F(RunnerGame, AShotEndsTheTurnAndTheScoreAndTurnAdvance)
         const int column = b[0], row = b[1], hp = b[2];
         EXPECT_GE(column, 0);
         EXPECT_LT(column, 6);
-        if (const auto old = survivors.find({column, row}); old != survivors.end()) {
+        if (const auto old = survivors.find({ column, row }); old != survivors.end()) {
             EXPECT_GE(hp, 1);
             EXPECT_LE(hp, old->second);
         } else {
@@ -88,7 +88,7 @@ TEST_F(RunnerGame, SameSeedSameOutputOtherSeedsDiffer)
 {
     auto play = [this](const std::string& name, const char* seed) {
         std::vector<std::string> lines;
-        const auto runner = Launch({"--seed", seed}, name);
+        const auto runner = Launch({ "--seed", seed }, name);
         EXPECT_TRUE(StartGame(*runner));
         lines.push_back(DumpLine(*runner));
         runner->Send("shoot 45");
@@ -110,8 +110,8 @@ TEST_F(RunnerGame, SameSeedSameOutputOtherSeedsDiffer)
     EXPECT_TRUE(pictureA == Bytes(Path("b.png"))) << "screenshots differ for the same seed";
 
     std::set<std::string> layouts;
-    for (const char* seed : {"1", "2", "3", "4"}) {
-        const auto runner = Launch({"--seed", seed}, std::string("seed") + seed);
+    for (const char* seed : { "1", "2", "3", "4" }) {
+        const auto runner = Launch({ "--seed", seed }, std::string("seed") + seed);
         ASSERT_TRUE(StartGame(*runner));
         const Json dump = Dump(*runner);
         ASSERT_TRUE(Quit(*runner));
@@ -161,10 +161,10 @@ TEST_F(RunnerGame, LanguageFlagPicksTheLabels)
         const char* language;
         const char* play;
     };
-    const LanguageCase cases[] = {{"ko", "시작"}, {"en", "PLAY"}};
+    const LanguageCase cases[] = { { "ko", "시작" }, { "en", "PLAY" } };
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.language);
-        const auto r = Run("frames 10\ndump\nquit\n", {"--lang", c.language}, c.language);
+        const auto r = Run("frames 10\ndump\nquit\n", { "--lang", c.language }, c.language);
         ASSERT_TRUE(ExitedCleanly(r)) << Describe(r);
         ASSERT_EQ(r.lines.size(), 1u);
         const Json dump = Parse(r.lines[0]);
@@ -191,7 +191,7 @@ struct ScreenFit {
     {
         const double fromLeft = ColumnLeft() + ColumnWidth() / 2 + x * PixelsPerUnit();
         const double fromBottom = height / 2.0 + (y - 9.0) * PixelsPerUnit();
-        return {static_cast<int>(std::floor(fromLeft)), static_cast<int>(std::floor(height - fromBottom))};
+        return { static_cast<int>(std::floor(fromLeft)), static_cast<int>(std::floor(height - fromBottom)) };
     }
 };
 
@@ -205,12 +205,18 @@ Rgb Hcl(double hue, double chroma, double luma)
     const double s = std::fmod(hue / 60, 6);
     const double x = 1 - std::fabs(std::fmod(s, 2) - 1);
     double p[3];
-    if (s < 1) p[0] = 1, p[1] = x, p[2] = 0;
-    else if (s < 2) p[0] = x, p[1] = 1, p[2] = 0;
-    else if (s < 3) p[0] = 0, p[1] = 1, p[2] = x;
-    else if (s < 4) p[0] = 0, p[1] = x, p[2] = 1;
-    else if (s < 5) p[0] = x, p[1] = 0, p[2] = 1;
-    else p[0] = 1, p[1] = 0, p[2] = x;
+    if (s < 1)
+        p[0] = 1, p[1] = x, p[2] = 0;
+    else if (s < 2)
+        p[0] = x, p[1] = 1, p[2] = 0;
+    else if (s < 3)
+        p[0] = 0, p[1] = 1, p[2] = x;
+    else if (s < 4)
+        p[0] = 0, p[1] = x, p[2] = 1;
+    else if (s < 5)
+        p[0] = x, p[1] = 0, p[2] = 1;
+    else
+        p[0] = 1, p[1] = 0, p[2] = x;
     for (double& c : p)
         c = Clamp01(c * chroma);
     const double m = luma - (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
@@ -227,16 +233,16 @@ Rgb BrickColour(int hp, int turn)
     return Hcl(380 + (355 - 380) * ratio, 0.5 + (0.8 - 0.5) * ratio, 0.7 + (0.5 - 0.7) * ratio);
 }
 
-const Rgb kBackground = {230, 230, 230}; // 0.9019608 grey
-const Rgb kBlack = {0, 0, 0};
+const Rgb kBackground = { 230, 230, 230 }; // 0.9019608 grey
+const Rgb kBlack = { 0, 0, 0 };
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance)
 {
     for (int i = 0; i < 3; ++i)
         if (std::abs(actual[i] - expected[i]) > tolerance)
-            return ::testing::AssertionFailure() << "pixel (" << actual[0] << ", " << actual[1] << ", " << actual[2]
-                                                 << "), wanted (" << expected[0] << ", " << expected[1] << ", "
-                                                 << expected[2] << ") within " << tolerance;
+            return ::testing::AssertionFailure()
+                << "pixel (" << actual[0] << ", " << actual[1] << ", " << actual[2] << "), wanted (" << expected[0]
+                << ", " << expected[1] << ", " << expected[2] << ") within " << tolerance;
     return ::testing::AssertionSuccess();
 }
 
@@ -253,7 +259,7 @@ std::string ScreenName(const ::testing::TestParamInfo<ScreenCase>& info)
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-class RunnerScreens : public RunnerFixture, public ::testing::WithParamInterface<ScreenCase> {};
+class RunnerScreens : public RunnerFixture, public ::testing::WithParamInterface<ScreenCase> { };
 
 } // namespace
 
@@ -263,11 +269,11 @@ class RunnerScreens : public RunnerFixture, public ::testing::WithParamInterface
 TEST_P(RunnerScreens, PictureShowsFieldBricksAndBars)
 {
     const ScreenCase screen = GetParam();
-    const ScreenFit fit {screen.width, screen.height};
+    const ScreenFit fit { screen.width, screen.height };
     ASSERT_EQ(fit.Wide(), screen.bars);
     const auto file = Path("screen.png");
     const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
-    const auto runner = Launch({"--screen", size});
+    const auto runner = Launch({ "--screen", size });
     ASSERT_TRUE(StartGame(*runner));
     runner->Send("shoot 60");
     runner->Send("until aiming=true max 3000");
@@ -317,7 +323,7 @@ TEST_P(RunnerScreens, PictureShowsFieldBricksAndBars)
     const int column = static_cast<int>(fit.ColumnLeft());
     if (screen.bars) {
         ASSERT_GT(column, 10);
-        for (const int y : {middle, lower}) {
+        for (const int y : { middle, lower }) {
             SCOPED_TRACE("bars at picture row " + std::to_string(y));
             EXPECT_TRUE(Near(image->Pixel(column / 2, y), kBlack, 2));
             EXPECT_TRUE(Near(image->Pixel(screen.width - 1 - column / 2, y), kBlack, 2));
@@ -329,7 +335,7 @@ TEST_P(RunnerScreens, PictureShowsFieldBricksAndBars)
     } else {
         // The field spans the whole width: the outermost pixels are field, not bars.
         EXPECT_EQ(left, 0);
-        for (const int y : {middle, lower}) {
+        for (const int y : { middle, lower }) {
             SCOPED_TRACE("edges at picture row " + std::to_string(y));
             EXPECT_TRUE(Near(image->Pixel(0, y), kBackground, 2));
             EXPECT_TRUE(Near(image->Pixel(screen.width - 1, y), kBackground, 2));
@@ -338,6 +344,6 @@ TEST_P(RunnerScreens, PictureShowsFieldBricksAndBars)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RunnerScreens,
-    ::testing::Values(ScreenCase {1000, 1000, true}, ScreenCase {1920, 1080, true}, ScreenCase {1536, 2048, false},
-        ScreenCase {1080, 1920, false}),
+    ::testing::Values(ScreenCase { 1000, 1000, true }, ScreenCase { 1920, 1080, true },
+        ScreenCase { 1536, 2048, false }, ScreenCase { 1080, 1920, false }),
     ScreenName);

@@ -50,7 +50,7 @@ RunnerProcess::RunnerProcess(const std::vector<std::string>& args, std::filesyst
         return;
     }
 
-    std::vector<std::string> argv = {TUMBLESHOT_BINARY, "--headless", "--script", "-"};
+    std::vector<std::string> argv = { TUMBLESHOT_BINARY, "--headless", "--script", "-" };
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
     for (std::string& a : argv)
@@ -121,7 +121,7 @@ std::optional<std::string> RunnerProcess::ReadLine(std::chrono::milliseconds tim
                 return std::nullopt;
             return std::exchange(_pending, {});
         }
-        pollfd watch {_output, POLLIN, 0};
+        pollfd watch { _output, POLLIN, 0 };
         const int ready = ::poll(&watch, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -188,8 +188,8 @@ std::string RunnerProcess::Errors() const
     return text.str();
 }
 
-RunnerProcess::Result RunnerProcess::Run(const std::vector<std::string>& args, const std::string& script,
-    const std::filesystem::path& errorFile)
+RunnerProcess::Result RunnerProcess::Run(
+    const std::vector<std::string>& args, const std::string& script, const std::filesystem::path& errorFile)
 {
     RunnerProcess process(args, errorFile);
     Result result;

@@ -17,16 +17,16 @@ public:
     struct Exit {
         bool timedOut = false; // still running at the deadline, then killed
         bool exited = false;
-        int code = -1;         // when exited
-        int signal = 0;        // when killed by a signal
+        int code = -1; // when exited
+        int signal = 0; // when killed by a signal
     };
     struct Result {
         Exit exit;
         std::vector<std::string> lines; // standard output, one entry per line
-        std::string errors;             // standard error
+        std::string errors; // standard error
     };
 
-    static constexpr std::chrono::milliseconds kPatience {20000};
+    static constexpr std::chrono::milliseconds kPatience { 20000 };
 
     // `args` follow `--headless --script -`.
     RunnerProcess(const std::vector<std::string>& args, std::filesystem::path errorFile);
@@ -47,7 +47,8 @@ public:
     std::string Errors() const;
 
     // Sends the whole script, closes the input and collects everything.
-    static Result Run(const std::vector<std::string>& args, const std::string& script, const std::filesystem::path& errorFile);
+    static Result Run(
+        const std::vector<std::string>& args, const std::string& script, const std::filesystem::path& errorFile);
 
 private:
     pid_t _pid = -1;

@@ -62,7 +62,10 @@ struct Fnv {
 
 } // namespace
 
-GameHarness::GameHarness() : GameHarness(Options{}) {}
+GameHarness::GameHarness()
+    : GameHarness(Options {})
+{
+}
 
 GameHarness::GameHarness(Options options)
 {
@@ -169,7 +172,7 @@ void GameHarness::TouchUp(Vector2 screen, int finger) { Input::QueueTouchUp(fing
 Vector2 GameHarness::WorldToScreen(Vector3 world) const
 {
     const Vector3 screen = InGameController::_instance->_cameras->_mainCamera->WorldToScreenPoint(world);
-    return {screen.x, screen.y};
+    return { screen.x, screen.y };
 }
 
 void GameHarness::Drag(Vector3 fromWorld, Vector3 toWorld)
@@ -199,7 +202,7 @@ void GameHarness::Shoot(float angle, float distance)
 {
     const Vector3 from = Launch();
     const float a = angle * Mathf::Deg2Rad;
-    Drag(from, from + Vector3{std::cos(a) * distance, std::sin(a) * distance, 0});
+    Drag(from, from + Vector3 { std::cos(a) * distance, std::sin(a) * distance, 0 });
 }
 
 std::string GameHarness::State() const { return InGameController::_instance->StateName(); }
@@ -218,7 +221,7 @@ std::vector<GameHarness::BrickState> GameHarness::Bricks() const
 {
     std::vector<BrickState> bricks;
     for (const Brick* brick : BrickGenerator::_instance->_brick_List)
-        bricks.push_back({brick->_locationX(), brick->_locationY(), brick->_HP()});
+        bricks.push_back({ brick->_locationX(), brick->_locationY(), brick->_HP() });
     return bricks;
 }
 
@@ -226,7 +229,7 @@ std::vector<GameHarness::PickUpState> GameHarness::PickUps() const
 {
     std::vector<PickUpState> pickUps;
     for (const BallPickUp* pickUp : BrickGenerator::_instance->_pickUp_List)
-        pickUps.push_back({pickUp->_locationX(), pickUp->_locationY()});
+        pickUps.push_back({ pickUp->_locationX(), pickUp->_locationY() });
     return pickUps;
 }
 

@@ -29,7 +29,7 @@ namespace {
 int BricksOnThePath(Vector3 launch, float angle)
 {
     constexpr float kRadius = 0.35999998f;
-    const std::uint32_t mask = LayerMask::GetMask({"Brick", "Stage"});
+    const std::uint32_t mask = LayerMask::GetMask({ "Brick", "Stage" });
     const int brickLayer = LayerMask::NameToLayer("Brick");
     Vector2 position = launch.xy();
     Vector2 direction = Calculator::Vector2XYForce(angle, 1);
@@ -91,13 +91,14 @@ TEST(LongGame, AnAimingLoopPlaysToTurn300WithinTheFieldAndTheBoundedPools)
         // unchanged. Closing a popup sets the running scale again, so it is applied every turn.
         if (Time::timeScale() > 0)
             Time::timeScale(20);
-        ASSERT_TRUE(game.RunUntil([&] {
-            return game.Aiming() || game.State() == "GameState_GameOver" || game.Click("_reviveBtn");
-        }, 3000)) << "turn " << game.Turn() << " never became ready";
+        ASSERT_TRUE(game.RunUntil(
+            [&] { return game.Aiming() || game.State() == "GameState_GameOver" || game.Click("_reviveBtn"); }, 3000))
+            << "turn " << game.Turn() << " never became ready";
         noteBallsOut();
         if (game.State() == "GameState_GameOver") {
             // The player restarts from the game-over screen, at the skip turn once there is one.
-            ASSERT_TRUE(game.RunUntil([&] { return game.Click("_button_RestartSkip") || game.Click("_button_Restart"); }, 3000));
+            ASSERT_TRUE(game.RunUntil(
+                [&] { return game.Click("_button_RestartSkip") || game.Click("_button_Restart"); }, 3000));
             ASSERT_TRUE(game.RunUntil([&] { return game.State() != "GameState_GameOver"; }, 200));
             ++gamesPlayed;
             ASSERT_LT(gamesPlayed, 20) << "no progress";
@@ -127,14 +128,17 @@ TEST(LongGame, AnAimingLoopPlaysToTurn300WithinTheFieldAndTheBoundedPools)
         game.Shoot(ChooseAim(game));
         ASSERT_EQ(game.State(), "GameState_Moving") << "turn " << turn;
         bool inside = true;
-        ASSERT_TRUE(game.RunUntil([&] {
-            noteBallsOut();
-            for (const Ball* ball : shooter._ball_OnMove_List) {
-                const Vector3 p = ball->transform().position();
-                inside = inside && std::abs(p.x) <= 9 && p.y >= 0 && p.y <= 18;
-            }
-            return game.State() != "GameState_Moving";
-        }, 5000)) << "the volley of turn " << turn << " never ended";
+        ASSERT_TRUE(game.RunUntil(
+            [&] {
+                noteBallsOut();
+                for (const Ball* ball : shooter._ball_OnMove_List) {
+                    const Vector3 p = ball->transform().position();
+                    inside = inside && std::abs(p.x) <= 9 && p.y >= 0 && p.y <= 18;
+                }
+                return game.State() != "GameState_Moving";
+            },
+            5000))
+            << "the volley of turn " << turn << " never ended";
         ASSERT_TRUE(inside) << "a ball left the field in turn " << turn;
         longestVolleyTicks = std::max(longestVolleyTicks, static_cast<int>(Time::fixedTickCount() - startTick));
     }

@@ -22,7 +22,7 @@ TEST(ModeScenario, BallIOfAVolleyLeavesAtFixedTickGapTimesIAtTheModesSpeed)
         int gap;
         float speed; // units per second
     };
-    const Case cases[] = {{true, 3, 34.56f}, {false, 4, 17.28f}};
+    const Case cases[] = { { true, 3, 34.56f }, { false, 4, 17.28f } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speedMode);
         GameHarness::Options options = Resuming(SavedGame(9, 6, 0, {}, {}));
@@ -62,13 +62,13 @@ TEST(ModeScenario, PowerModeGroupsTheBallsIntoFewerStrongerOnes)
         int fired;
     };
     const Case cases[] = {
-        {true, 1, {1}, 1},
-        {true, 2, {2}, 1},
-        {true, 3, {3}, 1},
-        {true, 5, {3, 2}, 2},
-        {true, 1000, {4, 4}, 250},
-        {false, 96, {1, 1}, 96},
-        {false, 101, {2, 1}, 100},
+        { true, 1, { 1 }, 1 },
+        { true, 2, { 2 }, 1 },
+        { true, 3, { 3 }, 1 },
+        { true, 5, { 3, 2 }, 2 },
+        { true, 1000, { 4, 4 }, 250 },
+        { false, 96, { 1, 1 }, 96 },
+        { false, 101, { 2, 1 }, 100 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.powerMode ? "power " : "normal ") << c.balls);
@@ -92,7 +92,7 @@ TEST(ModeScenario, PowerModeGroupsTheBallsIntoFewerStrongerOnes)
 TEST(ModeScenario, PowerFourBallBreaksADurabilityOneBrickAndGoesOnWithPowerThree)
 {
     // 1000 balls in power mode fly as 250 of power 4. Straight up under two bricks.
-    GameHarness::Options options = Resuming(SavedGame(9, 1000, CellX(3), {{3, 2, 1}, {3, 5, 4}}, {}));
+    GameHarness::Options options = Resuming(SavedGame(9, 1000, CellX(3), { { 3, 2, 1 }, { 3, 5, 4 } }, {}));
     options.powerMode = true;
     GameHarness game(options);
     ASSERT_TRUE(game.RunUntilAiming());
@@ -121,7 +121,7 @@ std::vector<std::uint64_t> PlayScripted(std::uint64_t seed)
     if (!game.Click("_button_Play"))
         return {};
     std::vector<std::uint64_t> hashes;
-    const float angles[] = {60, 120, 75, 100, 45, 135};
+    const float angles[] = { 60, 120, 75, 100, 45, 135 };
     for (float angle : angles) {
         if (!game.RunUntil([&] { return game.Aiming(); }, 3000))
             break;

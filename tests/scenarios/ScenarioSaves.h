@@ -16,8 +16,7 @@ inline float CellY(int row) { return 1.0f + 2.0f * static_cast<float>(row); }
 
 // The launcher at `launchX` on the bottom line, and the given bricks and pickups.
 inline std::shared_ptr<GameStatus> SavedGame(int turn, int ballCount, float launchX,
-                                             std::vector<GameHarness::BrickState> bricks,
-                                             std::vector<GameHarness::PickUpState> pickUps)
+    std::vector<GameHarness::BrickState> bricks, std::vector<GameHarness::PickUpState> pickUps)
 {
     auto status = std::make_shared<GameStatus>();
     status->_currentTurn = turn;
@@ -26,9 +25,9 @@ inline std::shared_ptr<GameStatus> SavedGame(int turn, int ballCount, float laun
     status->_ballPositionX = launchX;
     status->_ballPositionY = kBallRadius;
     for (const auto& b : bricks)
-        status->_brickData_List->push_back(std::make_shared<BrickData>(BrickData{b.column, b.row, b.hp}));
+        status->_brickData_List->push_back(std::make_shared<BrickData>(BrickData { b.column, b.row, b.hp }));
     for (const auto& p : pickUps)
-        status->_pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData{p.column, p.row}));
+        status->_pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { p.column, p.row }));
     return status;
 }
 

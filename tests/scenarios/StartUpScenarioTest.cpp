@@ -4,8 +4,8 @@
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/PopUp.h"
-#include "scene/GameView.h"
 #include "popups/PopUpController.h"
+#include "scene/GameView.h"
 #include "store/PlayerPrefs_Config.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +56,9 @@ TEST(StartUpScenario, APlayerWithAMouseStartsAGameFromTheTitleAndFires)
     const Vector3 from = game.Launch();
     Input::QueueMouseDown(0, game.WorldToScreen(from));
     game.RunFrames(1);
-    Input::QueueMouseMove(game.WorldToScreen(from + Vector3{1, 1.5f, 0}));
+    Input::QueueMouseMove(game.WorldToScreen(from + Vector3 { 1, 1.5f, 0 }));
     game.RunFrames(1);
-    Input::QueueMouseUp(0, game.WorldToScreen(from + Vector3{2, 3, 0}));
+    Input::QueueMouseUp(0, game.WorldToScreen(from + Vector3 { 2, 3, 0 }));
     ASSERT_TRUE(game.RunUntil([&] { return game.State() == "GameState_Moving"; }, 10));
     ASSERT_TRUE(game.RunUntil([&] { return game.Turn() == 2 && game.Aiming(); }, 3000));
 }

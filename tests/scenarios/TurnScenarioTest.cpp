@@ -76,7 +76,7 @@ TEST(TurnScenario, FreshGameOpensWithOneOrTwoBricksOfDurabilityOneAndOnePickUp)
         // The first turn's end is saved.
         EXPECT_TRUE(game.Saved());
     }
-    EXPECT_EQ(brickCounts, (std::set<std::size_t>{1, 2}));
+    EXPECT_EQ(brickCounts, (std::set<std::size_t> { 1, 2 }));
 }
 
 TEST(TurnScenario, ShotEndsWithEveryBallBackTheFieldOneRowLowerAndScoreTwo)
@@ -131,7 +131,7 @@ TEST(TurnScenario, CollectedPickUpAddsABallForTheNextTurn)
     ASSERT_TRUE(game.Click("_button_Play"));
     ASSERT_TRUE(game.RunUntilAiming());
     const PickUpState pickUp = game.PickUps().at(0);
-    const Vector3 target{CellX(pickUp.column), CellY(pickUp.row), 0};
+    const Vector3 target { CellX(pickUp.column), CellY(pickUp.row), 0 };
     game.Drag(game.Launch(), target);
     ASSERT_EQ(game.State(), "GameState_Moving");
     PlayVolley(game);
@@ -145,10 +145,10 @@ TEST(TurnScenario, CollectedPickUpAddsABallForTheNextTurn)
 
 TEST(TurnScenario, PickUpLeftInTheLowestRowsIsCollectedAtTheVolleysEnd)
 {
-    for (int row : {1, 0}) {
+    for (int row : { 1, 0 }) {
         SCOPED_TRACE(row);
         // Straight up into a brick and straight back down: the ball never goes near the pickup.
-        GameHarness game(Resuming(SavedGame(12, 1, CellX(5), {{5, 6, 40}}, {{0, row}})));
+        GameHarness game(Resuming(SavedGame(12, 1, CellX(5), { { 5, 6, 40 } }, { { 0, row } })));
         ASSERT_TRUE(game.RunUntilAiming());
         EXPECT_EQ(game.State(), "GameState_Continue");
         EXPECT_EQ(game.Score(), 12);
@@ -166,19 +166,21 @@ TEST(TurnScenario, PickUpLeftInTheLowestRowsIsCollectedAtTheVolleysEnd)
 TEST(TurnScenario, EmptyVolleyFadesAndEndsEarlyWithoutLosingBalls)
 {
     // Sixty balls need four seconds to leave; straight up from the left they meet nothing.
-    GameHarness game(Resuming(SavedGame(30, 60, -7.5f, {{5, 7, 30}}, {})));
+    GameHarness game(Resuming(SavedGame(30, 60, -7.5f, { { 5, 7, 30 } }, {})));
     ASSERT_TRUE(game.RunUntilAiming());
     game.Shoot(90);
     bool skipped = false;
     std::size_t waitingAtSkip = 0;
     const int frames = static_cast<int>(game.frames());
-    ASSERT_TRUE(game.RunUntil([&] {
-        if (!skipped && !game.shooter()._thread_Skip.Done()) {
-            skipped = true;
-            waitingAtSkip = game.shooter()._ball_ReadyToShoot_List.size();
-        }
-        return game.State() != "GameState_Moving";
-    }, 6000));
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            if (!skipped && !game.shooter()._thread_Skip.Done()) {
+                skipped = true;
+                waitingAtSkip = game.shooter()._ball_ReadyToShoot_List.size();
+            }
+            return game.State() != "GameState_Moving";
+        },
+        6000));
     EXPECT_TRUE(skipped);
     // Balls were still waiting to leave when the fade began; they were never launched.
     EXPECT_GT(waitingAtSkip, 0u);
@@ -192,7 +194,7 @@ TEST(TurnScenario, EmptyVolleyFadesAndEndsEarlyWithoutLosingBalls)
 
 TEST(TurnScenario, BrickMovedIntoTheBottomRowEndsTheGameAndRecordsTheBestScore)
 {
-    GameHarness::Options options = Resuming(SavedGame(57, 3, 4.5f, {{0, 1, 90}}, {}));
+    GameHarness::Options options = Resuming(SavedGame(57, 3, 4.5f, { { 0, 1, 90 } }, {}));
     options.bestScore = 20;
     auto game = std::make_unique<GameHarness>(options);
     ASSERT_TRUE(game->RunUntilAiming());
@@ -224,7 +226,7 @@ TEST(TurnScenario, BrickMovedIntoTheBottomRowEndsTheGameAndRecordsTheBestScore)
 
 TEST(TurnScenario, RestartAfterGameOverBeginsAFreshGameBehindAFade)
 {
-    GameHarness game(Resuming(SavedGame(40, 2, 0, {{2, 0, 5}}, {})));
+    GameHarness game(Resuming(SavedGame(40, 2, 0, { { 2, 0, 5 } }, {})));
     EXPECT_EQ(game.State(), "GameState_GameOver");
     ASSERT_TRUE(game.RunUntil([&] { return game.BestScore() == 40; }, 120));
     // The game-over screen offers its buttons once its sequence has played.
@@ -240,7 +242,7 @@ TEST(TurnScenario, RestartAfterGameOverBeginsAFreshGameBehindAFade)
 TEST(TurnScenario, RevivedGameClearsTheFiveLowestRowsAndPlaysTheSameTurnOn)
 {
     GameHarness::Options options
-        = Resuming(SavedGame(57, 3, CellX(4), {{0, 1, 90}, {2, 3, 90}, {5, 4, 90}, {1, 6, 90}}, {}));
+        = Resuming(SavedGame(57, 3, CellX(4), { { 0, 1, 90 }, { 2, 3, 90 }, { 5, 4, 90 }, { 1, 6, 90 } }, {}));
     options.reviveCount = 1;
     GameHarness game(options);
     ASSERT_TRUE(game.RunUntilAiming());
@@ -285,9 +287,9 @@ TEST(TurnScenario, TouchesThatAreTooShortOrBeginOutsideTheFieldFireNothing)
     ASSERT_TRUE(game.Click("_button_Play"));
     ASSERT_TRUE(game.RunUntilAiming());
     const Vector3 launch = game.Launch();
-    game.Drag(launch, launch + Vector3{0, 0.8f, 0});
-    game.Drag({3, 19, 0}, {3, 12, 0});
-    game.Drag({3, -2, 0}, {3, 6, 0});
+    game.Drag(launch, launch + Vector3 { 0, 0.8f, 0 });
+    game.Drag({ 3, 19, 0 }, { 3, 12, 0 });
+    game.Drag({ 3, -2, 0 }, { 3, 6, 0 });
     game.RunFrames(10);
     EXPECT_EQ(game.State(), "GameState_Wait");
     EXPECT_TRUE(game.Aiming());

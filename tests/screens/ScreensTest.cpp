@@ -3,18 +3,18 @@
 #include "flow/InGameController.h"
 #include "online/FN.h"
 #include "online/ShareSheetController.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/PngFile.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/PngFile.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/ui/ShareSheet.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/ShareSheet.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "popups/PopUp.h"
@@ -50,10 +50,10 @@ void Click(GameHarness& game, const std::string& name)
     std::string error;
     const auto centre = GameView::ButtonScreenCentre(name, error);
     ASSERT_TRUE(centre) << error;
-    const UICamera::Pointer down {0, true, false, true, *centre};
-    UICamera::main()->Process({&down, 1});
-    const UICamera::Pointer up {0, false, true, false, *centre};
-    UICamera::main()->Process({&up, 1});
+    const UICamera::Pointer down { 0, true, false, true, *centre };
+    UICamera::main()->Process({ &down, 1 });
+    const UICamera::Pointer up { 0, false, true, false, *centre };
+    UICamera::main()->Process({ &up, 1 });
     game.RunFrames(1);
 }
 
@@ -113,7 +113,7 @@ TEST(Screens, BelowOneHundredTheSkipButtonsHideAndBackupTakesTheSkipRestartSlot)
         int best;
         bool skipShown;
     };
-    for (const Case c : {Case {99, false}, Case {250, true}}) {
+    for (const Case c : { Case { 99, false }, Case { 250, true } }) {
         SCOPED_TRACE(c.best);
         GameHarness game(WithBest(c.best));
         EXPECT_EQ(Pressable("_button_PlaySkip"), c.skipShown);
@@ -161,7 +161,7 @@ TEST(Screens, ASkipStartAt200LostAt230ShowsTheFinalRecordAndTheEarnedScore)
 // new-record label and 0.2 s of real time. Each fade-in phase lasts 0.5 s of game time.
 TEST(Screens, TheGameOverEndActionWaitsForTheNewRecordLabelOnlyWhenThereIsOne)
 {
-    for (const bool isNewRecord : {false, true}) {
+    for (const bool isNewRecord : { false, true }) {
         SCOPED_TRACE(isNewRecord);
         GameHarness game;
         const double phase = 0.5 / Time::timeScale() / GameHarness::kFrameSeconds;
@@ -200,7 +200,7 @@ TEST(Screens, TheGameOverEndActionWaitsForTheNewRecordLabelOnlyWhenThereIsOne)
 
 TEST(Screens, TheSpeedButtonDuringAVolleyRaisesTheAlertAndKeepsSpeedMode)
 {
-    for (const bool speedOn : {false, true}) {
+    for (const bool speedOn : { false, true }) {
         SCOPED_TRACE(speedOn);
         GameHarness::Options options;
         options.speedMode = speedOn;
@@ -237,7 +237,7 @@ TEST(Screens, TheWideScreenLayoutAppliesOnThreeByFourButNotOnNineBySixteen)
         int width, height;
         bool wide;
     };
-    for (const Case c : {Case {1440, 1920, true}, Case {1080, 1920, false}}) {
+    for (const Case c : { Case { 1440, 1920, true }, Case { 1080, 1920, false } }) {
         SCOPED_TRACE(c.width);
         GameHarness::Options options;
         options.screenWidth = c.width;
@@ -265,7 +265,7 @@ TEST(Screens, ANewRecordShowsTheRunningScoreInGreen)
         int best;
         bool newRecord;
     };
-    for (const Case c : {Case {0, true}, Case {50, false}}) {
+    for (const Case c : { Case { 0, true }, Case { 50, false } }) {
         SCOPED_TRACE(c.best);
         GameHarness game(WithBest(c.best));
         StartFromTitle(game, "_button_Play");
@@ -294,7 +294,7 @@ TEST(Screens, ASecondStartPressDuringTheSkipDelayStartsNoSecondGame)
         single = game.StateHash();
         singleTurn = game.Turn();
     }
-    for (const char* second : {"_button_Play", "_button_PlaySkip"}) {
+    for (const char* second : { "_button_Play", "_button_PlaySkip" }) {
         SCOPED_TRACE(second);
         GameHarness game(WithBest(250));
         Click(game, "_button_PlaySkip");
@@ -308,7 +308,7 @@ TEST(Screens, ASecondStartPressDuringTheSkipDelayStartsNoSecondGame)
 
 TEST(Screens, ASecondPressDuringTheSkipRestartDelayChangesNothing)
 {
-    for (const char* second : {"_button_Restart", "_button_BackToHome", "_button_RestartSkip"}) {
+    for (const char* second : { "_button_Restart", "_button_BackToHome", "_button_RestartSkip" }) {
         SCOPED_TRACE(second);
         GameHarness game(WithBest(250));
         StartFromTitle(game, "_button_Play");
@@ -355,7 +355,7 @@ TEST(Screens, WithoutTheNetworkTheOnlineButtonsOnlyRaiseTheAlert)
     GameHarness::Options offline;
     offline.network = false;
     GameHarness game(offline);
-    for (const char* button : {"_button_Rating", "_button_Share", "_button_Ranking"}) {
+    for (const char* button : { "_button_Rating", "_button_Share", "_button_Ranking" }) {
         SCOPED_TRACE(button);
         PopUpController::Reset();
         PopUpController::AlertStackList.reset();
@@ -392,17 +392,18 @@ TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
     EXPECT_EQ(shared[0].text, TextConfigs::Share_Text());
     EXPECT_EQ(shared[0].link, FN::_Market_URL());
     EXPECT_TRUE(shared[0].files.empty());
-    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "Share result: Shared / shareTarget: Test"), log.lines.end());
+    EXPECT_NE(
+        std::find(log.lines.begin(), log.lines.end(), "Share result: Shared / shareTarget: Test"), log.lines.end());
 
     StartFromTitle(game, "_button_Play");
     LoseAndWaitForGameOverScreen(game);
-    for (const std::uint8_t picture : {std::uint8_t{40}, std::uint8_t{90}}) {
-        SCOPED_TRACE(int{picture});
+    for (const std::uint8_t picture : { std::uint8_t { 40 }, std::uint8_t { 90 } }) {
+        SCOPED_TRACE(int { picture });
         shade = picture;
         Click(game, "_button_ShareScore");
         game.RunFrames(1);
         ASSERT_FALSE(shared.empty());
-        EXPECT_EQ(shared.back().files, std::vector<std::filesystem::path>{ShareSheetController::ScreenshotPath()});
+        EXPECT_EQ(shared.back().files, std::vector<std::filesystem::path> { ShareSheetController::ScreenshotPath() });
         EXPECT_TRUE(shared.back().text.empty() && shared.back().subject.empty() && shared.back().link.empty());
         int width = 0;
         int height = 0;

@@ -1,3 +1,4 @@
+#include "shoot/ControlGuideLine.h"
 #include "flow/InGameController.h"
 #include "online/FN.h"
 #include "platform/core/Log.h"
@@ -10,7 +11,6 @@
 #include "platform/storage/TempFolder.h"
 #include "scene/FieldScene.h"
 #include "scene/ShootScene.h"
-#include "shoot/ControlGuideLine.h"
 #include "shoot/ShootRules.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
@@ -25,12 +25,12 @@
 namespace {
 
 constexpr float kRadius = ShootRules::kBallRadius;
-const Vector3 kBall{0, kRadius, 0};
+const Vector3 kBall { 0, kRadius, 0 };
 
 Vector3 Along(Vector3 from, float degrees, float length)
 {
     const float a = degrees * Mathf::Deg2Rad;
-    return from + Vector3{std::cos(a), std::sin(a), 0} * length;
+    return from + Vector3 { std::cos(a), std::sin(a), 0 } * length;
 }
 
 float Turn(float degrees) { return std::fmod(degrees + 360.0f, 360.0f); }
@@ -71,8 +71,8 @@ protected:
     {
         GameObject& block = _field->CreateChild(layer);
         block.layer(LayerMask::NameToLayer(layer));
-        block.transform().localPosition({0, bottom + 1, 0});
-        block.AddComponent<BoxCollider2D>(Vector2{18, 2});
+        block.transform().localPosition({ 0, bottom + 1, 0 });
+        block.AddComponent<BoxCollider2D>(Vector2 { 18, 2 });
     }
 
     bool Shown(Transform* part) const { return part->gameObject().activeSelf(); }
@@ -102,9 +102,9 @@ TEST_F(ControlGuideLineTest, AimIsClampedWhileTheTouchLineShowsTheDrag)
         float drag;
         float aim;
     };
-    for (const Case c : {Case{5, 10}, Case{45, 45}, Case{175, 170}, Case{270, 170}, Case{300, 10}}) {
+    for (const Case c : { Case { 5, 10 }, Case { 45, 45 }, Case { 175, 170 }, Case { 270, 170 }, Case { 300, 10 } }) {
         SCOPED_TRACE(c.drag);
-        const Vector3 start{2, 6, 0};
+        const Vector3 start { 2, 6, 0 };
         _guide->SetShootInfo(start, Along(start, c.drag, 3), kBall, false);
         EXPECT_NEAR(Turn(_guide->_transform_TouchLine->rotationZ()), c.drag, 1e-3f);
         EXPECT_NEAR(_guide->_transform_TouchLine->localScale().x, 3.0f, 1e-4f);
@@ -134,7 +134,7 @@ TEST_F(ControlGuideLineTest, ContactPointMarksTheFirstBrickAndTheLineEndsAtTheWa
     UserData::_ShowContactPoint(true);
     AddBlock("Stage", 11);
     AddBlock("Brick", 5);
-    _guide->SetShootInfo({3, 4, 0}, {3, 7, 0}, kBall, false);
+    _guide->SetShootInfo({ 3, 4, 0 }, { 3, 7, 0 }, kBall, false);
     ASSERT_TRUE(Shown(_guide->_transform_Ball));
     EXPECT_NEAR(_guide->_transform_Ball->position().x, 0, 1e-4f);
     EXPECT_NEAR(_guide->_transform_Ball->position().y, 5 - kRadius, 1e-3f);
@@ -160,8 +160,8 @@ TEST_F(ControlGuideLineTest, SetOffHidesEverythingAndDashesKeepScrolling)
     UserData::_ShowContactPoint(false);
     _guide->SetShootInfo(kBall, Along(kBall, 60, 2), kBall, true);
     _guide->SetOff();
-    for (Transform* part : {_guide->_transform_TouchLine, _guide->_transform_ShootLine, _guide->_transform_Ball,
-                            _guide->_transform_ShootArrow})
+    for (Transform* part : { _guide->_transform_TouchLine, _guide->_transform_ShootLine, _guide->_transform_Ball,
+             _guide->_transform_ShootArrow })
         EXPECT_FALSE(Shown(part));
 
     _engine->RunFrame(1.0f / 60.0f);

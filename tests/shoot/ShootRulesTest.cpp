@@ -18,23 +18,41 @@ std::int64_t TotalPower(const ShootRules::Grouping& g)
 struct GroupingCase {
     int balls;
     int count;
-    int power;      // of the last object
+    int power; // of the last object
     int firstPower; // of object 0
     int extraCount;
 };
 
 // Objects built and fired outside power mode.
 const GroupingCase kNormal[] = {
-    {1, 1, 1, 1, 0},       {2, 2, 1, 1, 0},       {3, 3, 1, 1, 0},         {5, 5, 1, 1, 0},
-    {95, 95, 1, 1, 0},     {96, 96, 1, 1, 0},     {101, 100, 1, 2, 1},     {150, 136, 1, 2, 14},
-    {200, 166, 1, 2, 34},  {300, 213, 1, 2, 87},  {500, 277, 1, 2, 223},   {1000, 356, 2, 3, 288},
+    { 1, 1, 1, 1, 0 },
+    { 2, 2, 1, 1, 0 },
+    { 3, 3, 1, 1, 0 },
+    { 5, 5, 1, 1, 0 },
+    { 95, 95, 1, 1, 0 },
+    { 96, 96, 1, 1, 0 },
+    { 101, 100, 1, 2, 1 },
+    { 150, 136, 1, 2, 14 },
+    { 200, 166, 1, 2, 34 },
+    { 300, 213, 1, 2, 87 },
+    { 500, 277, 1, 2, 223 },
+    { 1000, 356, 2, 3, 288 },
 };
 
 // Objects fired in power mode.
 const GroupingCase kPower[] = {
-    {1, 1, 1, 1, 0},       {2, 1, 2, 2, 0},       {3, 1, 3, 3, 0},         {5, 2, 2, 3, 1},
-    {95, 47, 2, 3, 1},     {96, 48, 2, 2, 0},     {101, 50, 2, 3, 1},      {150, 75, 2, 2, 0},
-    {200, 100, 2, 2, 0},   {300, 150, 2, 2, 0},   {500, 250, 2, 2, 0},     {1000, 250, 4, 4, 0},
+    { 1, 1, 1, 1, 0 },
+    { 2, 1, 2, 2, 0 },
+    { 3, 1, 3, 3, 0 },
+    { 5, 2, 2, 3, 1 },
+    { 95, 47, 2, 3, 1 },
+    { 96, 48, 2, 2, 0 },
+    { 101, 50, 2, 3, 1 },
+    { 150, 75, 2, 2, 0 },
+    { 200, 100, 2, 2, 0 },
+    { 300, 150, 2, 2, 0 },
+    { 500, 250, 2, 2, 0 },
+    { 1000, 250, 4, 4, 0 },
 };
 
 void ExpectGrouping(const GroupingCase& c, const ShootRules::Grouping& g)
@@ -72,10 +90,10 @@ TEST(ShootRules, PowerGroupingHalvesAndCapsAtTwoHundredFifty)
 
 TEST(ShootRules, NoBallsMeansNoObjectsAndNoDivision)
 {
-    for (int balls : {0, -1, std::numeric_limits<int>::min()}) {
+    for (int balls : { 0, -1, std::numeric_limits<int>::min() }) {
         SCOPED_TRACE(balls);
         EXPECT_EQ(ShootRules::ObjectCount(balls), 0);
-        for (bool power : {false, true}) {
+        for (bool power : { false, true }) {
             const auto g = ShootRules::VolleyGrouping(balls, power);
             EXPECT_EQ(g.count, 0);
             EXPECT_EQ(TotalPower(g), 0);
@@ -85,7 +103,7 @@ TEST(ShootRules, NoBallsMeansNoObjectsAndNoDivision)
 
 TEST(ShootRules, HugeCountsStayBoundedWithoutOverflow)
 {
-    for (int balls : {100000, 10000000, std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+    for (int balls : { 100000, 10000000, std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max() }) {
         SCOPED_TRACE(balls);
         const auto normal = ShootRules::NormalGrouping(balls);
         EXPECT_GT(normal.count, 0);
@@ -102,14 +120,14 @@ TEST(ShootRules, LaunchGapAndSpeedFollowSpeedMode)
 {
     EXPECT_EQ(ShootRules::LaunchGap(1), 4);
     EXPECT_EQ(ShootRules::LaunchGap(2), 3);
-    const Vector2 normal = ShootRules::LaunchVelocity({0, 1, 0}, 1);
-    const Vector2 fast = ShootRules::LaunchVelocity({0, 1, 0}, 2);
+    const Vector2 normal = ShootRules::LaunchVelocity({ 0, 1, 0 }, 1);
+    const Vector2 fast = ShootRules::LaunchVelocity({ 0, 1, 0 }, 2);
     EXPECT_NEAR(normal.y, 17.28f, 1e-3f);
     EXPECT_NEAR(fast.y, 34.56f, 1e-3f);
     EXPECT_FLOAT_EQ(normal.x, 0.0f);
     // A direction too short to normalize launches nothing rather than dividing by zero.
-    const Vector2 none = ShootRules::LaunchVelocity({0, 0, 0}, 1);
-    EXPECT_EQ(none, Vector2{});
+    const Vector2 none = ShootRules::LaunchVelocity({ 0, 0, 0 }, 1);
+    EXPECT_EQ(none, Vector2 {});
 }
 
 struct AngleCase {
@@ -119,7 +137,8 @@ struct AngleCase {
 
 TEST(ShootRules, ReleaseTurnsDownwardSwipesFlat)
 {
-    const AngleCase cases[] = {{0, 0}, {5, 5}, {90, 90}, {180, 180}, {181, 180}, {270, 180}, {271, 0}, {359.9f, 0}};
+    const AngleCase cases[]
+        = { { 0, 0 }, { 5, 5 }, { 90, 90 }, { 180, 180 }, { 181, 180 }, { 270, 180 }, { 271, 0 }, { 359.9f, 0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_FLOAT_EQ(ShootRules::ReleaseAngle(c.in), c.out);
@@ -128,8 +147,8 @@ TEST(ShootRules, ReleaseTurnsDownwardSwipesFlat)
 
 TEST(ShootRules, GuideAimStaysTenDegreesOffTheLine)
 {
-    const AngleCase cases[] = {{0, 10},   {5, 10},    {10, 10},   {45, 45},  {170, 170}, {175, 170},
-                               {180, 170}, {200, 170}, {270, 170}, {271, 10}, {300, 10},  {359, 10}};
+    const AngleCase cases[] = { { 0, 10 }, { 5, 10 }, { 10, 10 }, { 45, 45 }, { 170, 170 }, { 175, 170 }, { 180, 170 },
+        { 200, 170 }, { 270, 170 }, { 271, 10 }, { 300, 10 }, { 359, 10 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_FLOAT_EQ(ShootRules::GuideAimAngle(c.in), c.out);
@@ -138,9 +157,9 @@ TEST(ShootRules, GuideAimStaysTenDegreesOffTheLine)
 
 TEST(ShootRules, FlightKeepsAwayFromTheHorizontal)
 {
-    const AngleCase cases[] = {{0, 10},    {5, 10},    {9.99f, 10}, {10, 10},   {90, 90},   {170, 170},
-                               {170.5f, 170}, {178, 170}, {180, 170},  {180.5f, 190}, {189, 190}, {190, 190},
-                               {270, 270}, {349, 349}, {350, 350},  {355, 350}, {359.9f, 350}};
+    const AngleCase cases[] = { { 0, 10 }, { 5, 10 }, { 9.99f, 10 }, { 10, 10 }, { 90, 90 }, { 170, 170 },
+        { 170.5f, 170 }, { 178, 170 }, { 180, 170 }, { 180.5f, 190 }, { 189, 190 }, { 190, 190 }, { 270, 270 },
+        { 349, 349 }, { 350, 350 }, { 355, 350 }, { 359.9f, 350 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_FLOAT_EQ(ShootRules::FlightAngle(c.in), c.out);
@@ -149,18 +168,18 @@ TEST(ShootRules, FlightKeepsAwayFromTheHorizontal)
 
 TEST(ShootRules, Angle360WrapsIntoOneTurn)
 {
-    EXPECT_FLOAT_EQ(ShootRules::Angle360({1, 0}), 0.0f);
-    EXPECT_NEAR(ShootRules::Angle360({0, -1}), 270.0f, 1e-4f);
-    EXPECT_NEAR(ShootRules::Angle360({-1, 0}), 180.0f, 1e-4f);
-    EXPECT_NEAR(ShootRules::Angle360({1, -1e-9f}), 0.0f, 1e-3f);
-    const float tiny = ShootRules::Angle360({1, -1e-9f});
+    EXPECT_FLOAT_EQ(ShootRules::Angle360({ 1, 0 }), 0.0f);
+    EXPECT_NEAR(ShootRules::Angle360({ 0, -1 }), 270.0f, 1e-4f);
+    EXPECT_NEAR(ShootRules::Angle360({ -1, 0 }), 180.0f, 1e-4f);
+    EXPECT_NEAR(ShootRules::Angle360({ 1, -1e-9f }), 0.0f, 1e-3f);
+    const float tiny = ShootRules::Angle360({ 1, -1e-9f });
     EXPECT_LT(tiny, 360.0f);
 }
 
 TEST(ShootRules, BottomCrossingFollowsTheStraightPath)
 {
     // From (1, 1) stepping (1, -2) per tick the path meets y = r at x = 1 + (1 - r) / 2.
-    const Vector3 hit = ShootRules::BottomCrossing({1, 1, 0}, {1, -2});
+    const Vector3 hit = ShootRules::BottomCrossing({ 1, 1, 0 }, { 1, -2 });
     EXPECT_FLOAT_EQ(hit.y, ShootRules::kBottomLine);
     EXPECT_NEAR(hit.x, 1 + (1 - ShootRules::kBottomLine) / 2, 1e-5f);
 }

@@ -1,3 +1,5 @@
+#include "shoot/Shooter.h"
+#include "AllocationCounter.h"
 #include "field/BallPickUp.h"
 #include "field/BrickBreakEffect.h"
 #include "field/BrickGenerator.h"
@@ -19,10 +21,8 @@
 #include "scene/ShootScene.h"
 #include "shoot/Ball.h"
 #include "shoot/ShootRules.h"
-#include "shoot/Shooter.h"
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
-#include "AllocationCounter.h"
 #include "ui/ColorConfigs.h"
 #include "ui/FontHolder.h"
 #include "ui/MaterialHolder.h"
@@ -44,7 +44,9 @@ constexpr float kRadius = ShootRules::kBallRadius;
 class ShooterDriver : public Component {
 public:
     ShooterDriver(GameObject& owner, Shooter& shooter, BrickGenerator& generator)
-        : Component(owner), _shooter(shooter), _generator(generator)
+        : Component(owner)
+        , _shooter(shooter)
+        , _generator(generator)
     {
     }
     void FixedTick() override
@@ -71,12 +73,12 @@ private:
     BrickGenerator& _generator;
 };
 
-Vector3 Up() { return {0, 1, 0}; }
+Vector3 Up() { return { 0, 1, 0 }; }
 
 Vector3 Direction(float degrees)
 {
     const float a = degrees * Mathf::Deg2Rad;
-    return {std::cos(a), std::sin(a), 0};
+    return { std::cos(a), std::sin(a), 0 };
 }
 
 // A shooter on a real playfield: pools, materials, physics and (optionally) the stage walls.
@@ -125,7 +127,7 @@ protected:
     void Prepare(int balls, float x = 0)
     {
         InGameController::_BallCount(balls);
-        InGameController::_BallPosition({x, kRadius, 0});
+        InGameController::_BallPosition({ x, kRadius, 0 });
         _shooter->Continue();
         _shooter->SetNewTurn();
     }
@@ -184,7 +186,7 @@ TEST_F(ShooterTest, LaunchGapAndSpeedFollowSpeedMode)
         int gap;
         float speed;
     };
-    for (const Case c : {Case{false, 4, 17.28f}, Case{true, 3, 34.56f}}) {
+    for (const Case c : { Case { false, 4, 17.28f }, Case { true, 3, 34.56f } }) {
         SCOPED_TRACE(c.speedMode);
         _shooter->SpeedMode(c.speedMode);
         Prepare(5);
@@ -211,7 +213,7 @@ TEST_F(ShooterTest, VolleyWithoutBallsEndsAtOnce)
     Prepare(0);
     EXPECT_EQ(_shooter->OriginBallCount(), 0);
     EXPECT_TRUE(_shooter->_ball_List.empty());
-    for (bool powerMode : {false, true}) {
+    for (bool powerMode : { false, true }) {
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActivePowerMode, powerMode ? 1 : 0);
         _turnEnds = 0;
         _shooter->SetNewTurn();
@@ -231,8 +233,8 @@ TEST_F(ShooterTest, FiredObjectsCarryEveryBall)
         int fired;
         int firstPower;
     };
-    const Case cases[] = {{1, true, 1, 1},    {2, true, 1, 2},     {3, true, 1, 3},      {5, true, 2, 3},
-                          {96, false, 96, 1}, {101, false, 100, 2}, {300, false, 213, 2}, {1000, true, 250, 4}};
+    const Case cases[] = { { 1, true, 1, 1 }, { 2, true, 1, 2 }, { 3, true, 1, 3 }, { 5, true, 2, 3 },
+        { 96, false, 96, 1 }, { 101, false, 100, 2 }, { 300, false, 213, 2 }, { 1000, true, 250, 4 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.balls << (c.powerMode ? " power" : ""));
         PreferenceStore::Instance().SetInt(PlayerPrefs_Config::ActivePowerMode, c.powerMode ? 1 : 0);
@@ -241,7 +243,8 @@ TEST_F(ShooterTest, FiredObjectsCarryEveryBall)
         int fired = 0;
         int total = 0;
         for (const Ball* ball : _shooter->_ball_List) {
-            const bool spare = std::count(_shooter->_ball_Spare_List.begin(), _shooter->_ball_Spare_List.end(), ball) > 0;
+            const bool spare
+                = std::count(_shooter->_ball_Spare_List.begin(), _shooter->_ball_Spare_List.end(), ball) > 0;
             if (spare)
                 continue;
             ++fired;
@@ -250,7 +253,8 @@ TEST_F(ShooterTest, FiredObjectsCarryEveryBall)
         EXPECT_EQ(fired, c.fired);
         EXPECT_EQ(total, c.balls);
         EXPECT_EQ(_shooter->_ball_List.front()->_power, c.firstPower);
-        EXPECT_EQ(_shooter->_ball_ReadyToShoot_List.size() + _shooter->_ball_Spare_List.size(), _shooter->_ball_List.size());
+        EXPECT_EQ(
+            _shooter->_ball_ReadyToShoot_List.size() + _shooter->_ball_Spare_List.size(), _shooter->_ball_List.size());
         // The count label says "x" + N until the first ball is airborne, then counts what waits.
         EXPECT_EQ(_shooter->_textMesh_BallCount->text(), "x" + std::to_string(c.balls));
         Tick();
@@ -272,7 +276,7 @@ TEST_F(ShooterTest, FlightKeepsTheBallOffTheHorizontal)
     EXPECT_NEAR(Speed(ball), 17.28f, 1e-3f);
 
     // A reflection that would send it at 178 degrees goes on at 170.
-    ball._rigidbody->velocity(Vector2{std::cos(178 * Mathf::Deg2Rad), std::sin(178 * Mathf::Deg2Rad)} * 17.28f);
+    ball._rigidbody->velocity(Vector2 { std::cos(178 * Mathf::Deg2Rad), std::sin(178 * Mathf::Deg2Rad) } * 17.28f);
     Tick();
     EXPECT_NEAR(Heading(ball), 170.0f, 1e-3f);
     EXPECT_NEAR(ball._velocity_Previous.x, 17.28f * std::cos(178 * Mathf::Deg2Rad), 1e-3f);
@@ -286,8 +290,8 @@ TEST_F(ShooterTest, BallLandsWhereItsPathCrossesTheLine)
     Tick();
     Tick();
     // Heading down-right at 45 degrees from just above the line.
-    ball._transform->position({0, 0.5f, 0});
-    ball._rigidbody->velocity(Vector2{1, -1}.normalized() * 17.28f);
+    ball._transform->position({ 0, 0.5f, 0 });
+    ball._rigidbody->velocity(Vector2 { 1, -1 }.normalized() * 17.28f);
     Tick();
     ASSERT_TRUE(_shooter->_ball_OnMove_List.empty());
     const Vector3 landed = _shooter->_turnEndPosition;
@@ -308,10 +312,10 @@ TEST_F(ShooterTest, FirstBallBackFixesTheNextLaunchPointInsideTheWalls)
     // Both count as having hit a brick, so that the empty-volley skip stays out of it.
     for (Ball* ball : balls)
         ball->_isHitted = true;
-    balls[0]->_transform->position({8.9f, 1.0f, 0});
-    balls[0]->_rigidbody->velocity({0, -17.28f});
-    balls[1]->_transform->position({-3.0f, 5.0f, 0});
-    balls[1]->_rigidbody->velocity({0, -17.28f});
+    balls[0]->_transform->position({ 8.9f, 1.0f, 0 });
+    balls[0]->_rigidbody->velocity({ 0, -17.28f });
+    balls[1]->_transform->position({ -3.0f, 5.0f, 0 });
+    balls[1]->_rigidbody->velocity({ 0, -17.28f });
     const int limit = 200;
     int ticks = 0;
     while (_turnEnds == 0 && ticks++ < limit)
@@ -331,7 +335,7 @@ TEST_F(ShooterTest, FirstBallBackFixesTheNextLaunchPointInsideTheWalls)
 TEST_F(ShooterTest, DamagedSaveStartsTheLauncherOnTheLine)
 {
     InGameController::_BallCount(3);
-    InGameController::_BallPosition({250.0f, std::nanf(""), 0});
+    InGameController::_BallPosition({ 250.0f, std::nanf(""), 0 });
     _shooter->Continue();
     EXPECT_NEAR(_shooter->_turnStartPosition.x, 8.64f, 1e-4f);
     EXPECT_FLOAT_EQ(_shooter->_turnStartPosition.y, kRadius);
@@ -364,10 +368,10 @@ TEST_F(ShooterTest, PickedUpBallJoinsAtTheNextTurn)
     BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(_generator->transform());
     ASSERT_NE(pickUp, nullptr);
     pickUp->Initialize(2, 4, [](BallPickUp& p, Vector3) { ObjectPoolHolder::PutObject<BallPickUp>(p.gameObject()); });
-    pickUp->transform().position({1.5f, 9.0f, 0});
+    pickUp->transform().position({ 1.5f, 9.0f, 0 });
     pickUp->gameObject().SetActive(true);
 
-    _shooter->AddPickUpBall(*pickUp, {1.5f, 9.0f, 0});
+    _shooter->AddPickUpBall(*pickUp, { 1.5f, 9.0f, 0 });
     EXPECT_TRUE(pickUp->_isExpired);
     ASSERT_EQ(_shooter->_pickUpBall_List.size(), 1u);
     Ball* added = _shooter->_pickUpBall_List.front();

@@ -1,3 +1,4 @@
+#include "ui/SoundController.h"
 #include "online/FN.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/RecordingAudioDevice.h"
@@ -5,7 +6,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/storage/AppFolders.h"
 #include "store/UserData.h"
-#include "ui/SoundController.h"
 
 #include "platform/storage/TempFolder.h"
 

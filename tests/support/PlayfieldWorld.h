@@ -20,7 +20,8 @@
 // in-game controller to hang field or shooter parts under: the part of the scene both need.
 struct PlayfieldWorld {
     PlayfieldWorld()
-        : engine(std::make_unique<Engine>()), physics(std::make_unique<PhysicsWorld>())
+        : engine(std::make_unique<Engine>())
+        , physics(std::make_unique<PhysicsWorld>())
     {
         engine->hooks().physicsStep = [p = physics.get()] {
             p->Step(Time::fixedDeltaTime());

@@ -14,4 +14,4 @@ Size& TheSize()
 
 int Screen::width() { return TheSize().width; }
 int Screen::height() { return TheSize().height; }
-void Screen::Set(int width, int height) { TheSize() = Size{width, height}; }
+void Screen::Set(int width, int height) { TheSize() = Size { width, height }; }

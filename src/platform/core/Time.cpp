@@ -50,4 +50,4 @@ void Time::BeginFixedTick()
 
 void Time::EndFixedTicks() { TheClock().inFixedTick = false; }
 
-void Time::Reset() { TheClock() = Clock{}; }
+void Time::Reset() { TheClock() = Clock {}; }

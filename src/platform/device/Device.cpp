@@ -101,7 +101,8 @@ bool Device::SetPlatform(std::string_view name)
     else if (name == "linux")
         Platform(RuntimePlatform::LinuxPlayer);
     else {
-        Log::Warning("Device.SetPlatform() / unknown platform '" + std::string(name) + "', expected android, iphone or linux");
+        Log::Warning(
+            "Device.SetPlatform() / unknown platform '" + std::string(name) + "', expected android, iphone or linux");
         return false;
     }
     return true;
@@ -110,9 +111,12 @@ bool Device::SetPlatform(std::string_view name)
 std::string Device::PlatformName()
 {
     switch (Platform()) {
-    case RuntimePlatform::Android: return "Android";
-    case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-    case RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    case RuntimePlatform::Android:
+        return "Android";
+    case RuntimePlatform::IPhonePlayer:
+        return "IPhonePlayer";
+    case RuntimePlatform::LinuxPlayer:
+        return "LinuxPlayer";
     }
     return "LinuxPlayer";
 }

@@ -7,7 +7,8 @@
 
 Engine* Engine::_instance = nullptr;
 
-Engine::Engine() : _root(std::make_unique<GameObject>("Scene"))
+Engine::Engine()
+    : _root(std::make_unique<GameObject>("Scene"))
 {
     assert(!_instance);
     _instance = this;

@@ -16,8 +16,8 @@ class Engine {
 public:
     // A part of the loop that the platform's systems plug in.
     struct Hooks {
-        std::function<void()> beginFrame;      // read events, update input
-        std::function<void()> physicsStep;     // one fixed step of physics plus its contact callbacks
+        std::function<void()> beginFrame; // read events, update input
+        std::function<void()> physicsStep; // one fixed step of physics plus its contact callbacks
         std::function<void()> afterFrameTicks; // e.g. network polling, before scheduled tasks
         std::function<void()> render;
         // The screen as drawn this frame, RGBA rows top to bottom; false when it cannot be read.

@@ -23,8 +23,8 @@ struct MouseButton {
 struct InputState {
     std::deque<Event> queue;
     std::deque<Event> later; // events waiting for the next frame; kept to reuse its storage
-    std::vector<Touch> touches;       // this frame
-    std::vector<Touch> visible;       // this frame, without the taken ones
+    std::vector<Touch> touches; // this frame
+    std::vector<Touch> visible; // this frame, without the taken ones
     std::vector<int> taken;
     std::vector<int> blocked;
     std::array<MouseButton, 3> mouse;
@@ -52,7 +52,7 @@ Touch* FindTouch(int finger)
     return nullptr;
 }
 
-void Push(EventKind kind, int id, Vector2 position) { State().queue.push_back({kind, id, position}); }
+void Push(EventKind kind, int id, Vector2 position) { State().queue.push_back({ kind, id, position }); }
 
 } // namespace
 
@@ -81,7 +81,7 @@ bool Input::GetMouseButtonUp(int button)
     return button >= 0 && button < 3 && State().mouse[button].up && !IsTaken(kMouseId);
 }
 
-Vector3 Input::mousePosition() { return {State().mousePosition.x, State().mousePosition.y, 0}; }
+Vector3 Input::mousePosition() { return { State().mousePosition.x, State().mousePosition.y, 0 }; }
 bool Input::GetBackKeyDown() { return State().backKey; }
 const std::vector<Touch>& Input::AllTouches() { return State().touches; }
 
@@ -90,7 +90,7 @@ Input::MouseEdges Input::RawMouseButton(int button)
     if (button < 0 || button >= 3)
         return {};
     const MouseButton& b = State().mouse[static_cast<std::size_t>(button)];
-    return {b.down, b.held, b.up};
+    return { b.down, b.held, b.up };
 }
 
 void Input::SetTaken(int pointerId, bool taken)
@@ -121,7 +121,8 @@ void Input::BeginFrame()
 {
     InputState& s = State();
     // Touches that ended last frame are gone; the others stand still unless an event moves them.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(
+        s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches)
         t.phase = TouchPhase::Stationary;
     for (auto& b : s.mouse)
@@ -136,7 +137,8 @@ void Input::BeginFrame()
     later.clear();
     auto isBlocked = [&](int key) { return std::find(blocked.begin(), blocked.end(), key) != blocked.end(); };
     for (const Event& e : s.queue) {
-        const bool mouse = e.kind == EventKind::MouseDown || e.kind == EventKind::MouseUp || e.kind == EventKind::MouseMove;
+        const bool mouse
+            = e.kind == EventKind::MouseDown || e.kind == EventKind::MouseUp || e.kind == EventKind::MouseMove;
         const int key = mouse ? kMouseId : e.id;
         if (e.kind != EventKind::BackKey && isBlocked(key)) {
             later.push_back(e);
@@ -148,7 +150,7 @@ void Input::BeginFrame()
                 t->phase = TouchPhase::Began;
                 t->position = e.position;
             } else {
-                s.touches.push_back({e.id, e.position, TouchPhase::Began});
+                s.touches.push_back({ e.id, e.position, TouchPhase::Began });
             }
             blocked.push_back(key);
             break;
@@ -206,4 +208,4 @@ void Input::BeginFrame()
             s.visible.push_back(t);
 }
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() { State() = InputState {}; }

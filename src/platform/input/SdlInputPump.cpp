@@ -9,8 +9,8 @@ void SdlInputPump::Handle(const SDL_Event& e, int windowWidth, int windowHeight,
     const float sx = windowWidth > 0 ? static_cast<float>(drawableWidth) / windowWidth : 1;
     const float sy = windowHeight > 0 ? static_cast<float>(drawableHeight) / windowHeight : 1;
     // Window coordinates have y down; the game's pixels have y up.
-    auto mouse = [&](int x, int y) { return Vector2{x * sx, drawableHeight - y * sy}; };
-    auto finger = [&](float nx, float ny) { return Vector2{nx * drawableWidth, (1 - ny) * drawableHeight}; };
+    auto mouse = [&](int x, int y) { return Vector2 { x * sx, drawableHeight - y * sy }; };
+    auto finger = [&](float nx, float ny) { return Vector2 { nx * drawableWidth, (1 - ny) * drawableHeight }; };
     auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : (b == SDL_BUTTON_RIGHT ? 1 : 2); };
     switch (e.type) {
     case SDL_KEYDOWN:

@@ -7,5 +7,6 @@ union SDL_Event;
 class SdlInputPump {
 public:
     // Window and drawable sizes map window coordinates to drawable pixels (high-DPI screens).
-    static void Handle(const SDL_Event& event, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    static void Handle(
+        const SDL_Event& event, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
 };

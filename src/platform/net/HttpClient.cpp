@@ -45,7 +45,8 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
 
 } // namespace
 
-HttpClientState::HttpClientState(const CurlLibrary& library) : curl(library)
+HttpClientState::HttpClientState(const CurlLibrary& library)
+    : curl(library)
 {
     curl.global_init(CURL_GLOBAL_DEFAULT);
     multi = curl.multi_init();
@@ -76,7 +77,8 @@ HttpTransfer::~HttpTransfer()
     client->curl.slist_free_all(headers);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Send(HttpMethod method, const std::string& url, HttpHeaders headers, std::string body)
+std::shared_ptr<HttpRequest> HttpClient::Send(
+    HttpMethod method, const std::string& url, HttpHeaders headers, std::string body)
 {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Key {}, method, url);
     if (url.empty() || url[0] == '/') {

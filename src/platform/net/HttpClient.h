@@ -11,7 +11,8 @@ class HttpClient {
 public:
     // Only http:// and https:// addresses go out; any other address, an empty base address
     // ("/api/...") included, is done at once with a connection failure and touches no network.
-    static std::shared_ptr<HttpRequest> Send(HttpMethod method, const std::string& url, HttpHeaders headers, std::string body);
+    static std::shared_ptr<HttpRequest> Send(
+        HttpMethod method, const std::string& url, HttpHeaders headers, std::string body);
     static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, HttpHeaders headers);
     static std::shared_ptr<HttpRequest> Get(const std::string& url, HttpHeaders headers);
 

@@ -22,7 +22,8 @@ std::vector<std::string> Fields(const std::string& line)
 bool Clean(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
 } // namespace
 
-FontLocationCache::FontLocationCache(std::filesystem::path file) : _file(std::move(file))
+FontLocationCache::FontLocationCache(std::filesystem::path file)
+    : _file(std::move(file))
 {
     const auto bytes = AtomicFile::Read(_file, kMaxFileBytes);
     if (!bytes)
@@ -53,7 +54,7 @@ FontLocationCache::FontLocationCache(std::filesystem::path file) : _file(std::mo
 std::optional<FontLocationCache::Entry> FontLocationCache::Stamp(const FontLocator::Location& location)
 {
     std::error_code error;
-    Entry entry{ location, std::filesystem::file_size(location.path, error), 0 };
+    Entry entry { location, std::filesystem::file_size(location.path, error), 0 };
     if (error)
         return std::nullopt;
     const auto modified = std::filesystem::last_write_time(location.path, error);

@@ -27,7 +27,8 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, int width, int
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -99,8 +100,9 @@ bool PngFile::WritePixels(
                 pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels);
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
         png_infop info = png ? png_create_info_struct(png) : nullptr;
-        ok = png && info && WriteImage(png, info, file.get(), width, height,
-                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+        ok = png && info
+            && WriteImage(png, info, file.get(), width, height,
+                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
         png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
         ok = ok && std::fflush(file.get()) == 0;
     }

@@ -10,7 +10,8 @@ public:
     // Written to a temporary file beside `path`, then renamed over it.
     static bool Write(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgba);
     // Three bytes a pixel, no transparency.
-    static bool WriteRgb(const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+    static bool WriteRgb(
+        const std::filesystem::path& path, int width, int height, const std::vector<std::uint8_t>& rgb);
     // Any PNG colour type comes back as RGBA.
     static bool Read(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 

@@ -2,7 +2,10 @@
 
 #include "platform/scene/GameObject.h"
 
-Component::Component(GameObject& owner) : _gameObject(owner) {}
+Component::Component(GameObject& owner)
+    : _gameObject(owner)
+{
+}
 
 Component::~Component() { _life->alive = false; }
 

@@ -29,16 +29,16 @@ public:
     void enabled(bool value);
     bool isActiveAndEnabled() const;
 
-    virtual void FrameTick() {}
-    virtual void FixedTick() {}
-    virtual void LateTick() {}
+    virtual void FrameTick() { }
+    virtual void FixedTick() { }
+    virtual void LateTick() { }
 
     const std::shared_ptr<ComponentLife>& life() const { return _life; }
 
 protected:
     // Called when the component starts or stops taking part (object activity or `enabled`).
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
+    virtual void OnEnable() { }
+    virtual void OnDisable() { }
 
 private:
     friend class GameObject;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 GameObject::GameObject(std::string name, GameObject* parent)
-    : _name(std::move(name)), _parent(parent), _transform(*this)
+    : _name(std::move(name))
+    , _parent(parent)
+    , _transform(*this)
 {
 }
 

@@ -39,8 +39,7 @@ public:
     // Depth-first search of the descendants by name; null when none matches.
     GameObject* Find(std::string_view childName);
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args)
+    template <class T, class... Args> T& AddComponent(Args&&... args)
     {
         auto component = std::make_unique<T>(*this, std::forward<Args>(args)...);
         T& ref = *component;
@@ -49,8 +48,7 @@ public:
         return ref;
     }
 
-    template <class T>
-    T* GetComponent() const
+    template <class T> T* GetComponent() const
     {
         for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()))
@@ -58,8 +56,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    T* GetComponentInChildren()
+    template <class T> T* GetComponentInChildren()
     {
         if (T* own = GetComponent<T>())
             return own;
@@ -69,8 +66,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out)
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out)
     {
         for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()))

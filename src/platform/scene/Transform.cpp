@@ -118,7 +118,7 @@ Vector3 Transform::lossyScale() const
     if (!p)
         return _localScale;
     const Vector3 s = p->lossyScale();
-    return {s.x * _localScale.x, s.y * _localScale.y, s.z * _localScale.z};
+    return { s.x * _localScale.x, s.y * _localScale.y, s.z * _localScale.z };
 }
 
 void Transform::SetSimulatedPose(Vector3 worldPosition, float worldRotationZ)

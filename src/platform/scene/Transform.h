@@ -11,15 +11,18 @@ struct Affine2D {
     float a = 1, b = 0, c = 0, d = 1; // column-major 2x2: x' = a*x + c*y + tx
     float tx = 0, ty = 0, tz = 0;
 
-    Vector3 Apply(Vector3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
-    Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Vector3 Apply(Vector3 p) const { return { a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz }; }
+    Vector2 ApplyVector(Vector2 v) const { return { a * v.x + c * v.y, b * v.x + d * v.y }; }
     Affine2D operator*(const Affine2D& o) const;
     Affine2D Inverse() const;
 };
 
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : _gameObject(owner) {}
+    explicit Transform(GameObject& owner)
+        : _gameObject(owner)
+    {
+    }
 
     GameObject& gameObject() const { return _gameObject; }
     Transform* parent() const;
@@ -55,6 +58,6 @@ private:
     GameObject& _gameObject;
     Vector3 _localPosition;
     float _localRotationZ = 0;
-    Vector3 _localScale{1, 1, 1};
+    Vector3 _localScale { 1, 1, 1 };
     std::uint64_t _version = 0;
 };

@@ -7,11 +7,17 @@
 #include <variant>
 
 // The waits a frame task may use. Owned tasks only ever wait for `NextStep`.
-struct NextStep {};
-struct WaitSeconds { float seconds; };      // game time
-struct WaitRealSeconds { float seconds; };  // real time
-struct WaitUntil { std::function<bool()> predicate; };  // tested once per frame
-struct WaitEndOfFrame {};
+struct NextStep { };
+struct WaitSeconds {
+    float seconds;
+}; // game time
+struct WaitRealSeconds {
+    float seconds;
+}; // real time
+struct WaitUntil {
+    std::function<bool()> predicate;
+}; // tested once per frame
+struct WaitEndOfFrame { };
 
 using TaskWait = std::variant<NextStep, WaitSeconds, WaitRealSeconds, WaitUntil, WaitEndOfFrame>;
 
@@ -24,9 +30,9 @@ public:
 
     struct promise_type {
         promise_type* root = this;
-        std::coroutine_handle<> leaf;       // innermost running task (root only)
+        std::coroutine_handle<> leaf; // innermost running task (root only)
         std::coroutine_handle<> continuation; // the awaiting parent (children only)
-        TaskWait wait;                      // what the innermost task waits for (root only)
+        TaskWait wait; // what the innermost task waits for (root only)
         std::exception_ptr error;
 
         FrameTask get_return_object();
@@ -44,16 +50,14 @@ public:
                     }
                     return std::noop_coroutine();
                 }
-                void await_resume() noexcept {}
+                void await_resume() noexcept { }
             };
-            return Final{};
+            return Final {};
         }
-        void return_void() {}
+        void return_void() { }
         void unhandled_exception();
 
-        template <class W>
-        std::suspend_always await_transform(W w)
-            requires std::is_constructible_v<TaskWait, W>
+        template <class W> std::suspend_always await_transform(W w) requires std::is_constructible_v<TaskWait, W>
         {
             root->wait = std::move(w);
             return {};
@@ -62,8 +66,14 @@ public:
     };
 
     FrameTask() = default;
-    explicit FrameTask(Handle h) : _handle(h) {}
-    FrameTask(FrameTask&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
+    explicit FrameTask(Handle h)
+        : _handle(h)
+    {
+    }
+    FrameTask(FrameTask&& o) noexcept
+        : _handle(std::exchange(o._handle, {}))
+    {
+    }
     FrameTask& operator=(FrameTask&& o) noexcept;
     ~FrameTask();
 
@@ -100,5 +110,5 @@ inline auto FrameTask::promise_type::await_transform(FrameTask child)
                 std::rethrow_exception(child._handle.promise().error);
         }
     };
-    return ChildAwaiter{std::move(child)};
+    return ChildAwaiter { std::move(child) };
 }

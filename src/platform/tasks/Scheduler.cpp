@@ -12,8 +12,8 @@ struct TaskHandle::Entry {
     FrameTask task;
     std::weak_ptr<ComponentLife> life;
     std::uint32_t deactivations = 0;
-    long waitFrame = 0;   // frame in which the current wait began
-    float waited = 0;     // seconds counted towards a timed wait
+    long waitFrame = 0; // frame in which the current wait began
+    float waited = 0; // seconds counted towards a timed wait
     bool stopped = false;
 };
 
@@ -49,7 +49,7 @@ TaskHandle Scheduler::Start(Component& owner, FrameTask task) { return Instance(
 
 WaitUntil Scheduler::WaitFor(TaskHandle handle)
 {
-    return WaitUntil{[handle] { return !handle.IsRunning(); }};
+    return WaitUntil { [handle] { return !handle.IsRunning(); } };
 }
 
 TaskHandle Scheduler::Add(Component& owner, FrameTask task)

@@ -17,7 +17,10 @@ public:
 private:
     friend class Scheduler;
     struct Entry;
-    explicit TaskHandle(std::weak_ptr<Entry> entry) : _entry(std::move(entry)) {}
+    explicit TaskHandle(std::weak_ptr<Entry> entry)
+        : _entry(std::move(entry))
+    {
+    }
     std::weak_ptr<Entry> _entry;
 };
 

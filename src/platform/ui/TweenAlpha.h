@@ -6,7 +6,11 @@
 class TweenAlpha : public UITweener {
 public:
     explicit TweenAlpha(GameObject& owner, float fromAlpha = 0, float toAlpha = 1)
-        : UITweener(owner), from(fromAlpha), to(toAlpha) {}
+        : UITweener(owner)
+        , from(fromAlpha)
+        , to(toAlpha)
+    {
+    }
     float from;
     float to;
 

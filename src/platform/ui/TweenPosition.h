@@ -7,7 +7,11 @@
 class TweenPosition : public UITweener {
 public:
     explicit TweenPosition(GameObject& owner, Vector3 fromPosition = {}, Vector3 toPosition = {})
-        : UITweener(owner), from(fromPosition), to(toPosition) {}
+        : UITweener(owner)
+        , from(fromPosition)
+        , to(toPosition)
+    {
+    }
     Vector3 from;
     Vector3 to;
 

@@ -10,5 +10,5 @@ void UIAnchor::Apply()
         return;
     const Vector2 half = root->screenSizeInUnits() * 0.5f;
     const float z = transform().localPosition().z;
-    transform().localPosition({side.x * half.x + offset.x, side.y * half.y + offset.y, z});
+    transform().localPosition({ side.x * half.x + offset.x, side.y * half.y + offset.y, z });
 }

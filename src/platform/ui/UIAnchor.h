@@ -10,7 +10,9 @@
 class UIAnchor : public Component {
 public:
     explicit UIAnchor(GameObject& owner, Vector2 side = {}, Vector2 offset = {})
-        : Component(owner), side(side), offset(offset)
+        : Component(owner)
+        , side(side)
+        , offset(offset)
     {
     }
 

@@ -12,7 +12,10 @@ class UIButton : public Component {
 public:
     using Handler = std::function<void()>;
 
-    explicit UIButton(GameObject& owner) : Component(owner) {}
+    explicit UIButton(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     std::vector<Handler> onClick;
 

@@ -31,12 +31,16 @@ std::pair<int, int> DepthOf(const UICollider& collider)
             panelDepth = p->depth();
             break;
         }
-    return {panelDepth, widget ? widget->depth() : 0};
+    return { panelDepth, widget ? widget->depth() : 0 };
 }
 
 } // namespace
 
-UICamera::UICamera(GameObject& owner) : Component(owner) { _main = this; }
+UICamera::UICamera(GameObject& owner)
+    : Component(owner)
+{
+    _main = this;
+}
 
 UICamera::~UICamera()
 {
@@ -53,7 +57,7 @@ UICollider* UICamera::HitTest(Vector2 screen)
     _colliders.clear();
     root->gameObject().GetComponentsInChildren(_colliders);
     UICollider* best = nullptr;
-    std::pair<int, int> bestDepth{0, 0};
+    std::pair<int, int> bestDepth { 0, 0 };
     for (UICollider* c : _colliders) {
         if (!c->isActiveAndEnabled() || !c->Contains(ui) || !InsideClipping(*c, ui))
             continue;
@@ -73,7 +77,7 @@ void UICamera::Process(std::span<const Pointer> pointers)
         auto press = std::find_if(_presses.begin(), _presses.end(), [&](const Press& q) { return q.id == p.id; });
         if (p.down && press == _presses.end()) {
             if (UICollider* target = HitTest(p.screen)) {
-                _presses.push_back({p.id, target, p.screen, 0});
+                _presses.push_back({ p.id, target, p.screen, 0 });
                 _consumed.push_back(p.id);
                 if (auto* button = target->gameObject().GetComponent<UIButton>())
                     button->Press(true);

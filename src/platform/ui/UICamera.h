@@ -16,11 +16,11 @@ class UIRoot;
 class UICamera : public Component {
 public:
     struct Pointer {
-        int id = 0;           // touch finger id; the mouse is -1
-        bool down = false;    // went down this frame
-        bool up = false;      // went up (or was cancelled) this frame
+        int id = 0; // touch finger id; the mouse is -1
+        bool down = false; // went down this frame
+        bool up = false; // went up (or was cancelled) this frame
         bool held = false;
-        Vector2 screen;       // pixels, origin bottom-left
+        Vector2 screen; // pixels, origin bottom-left
     };
 
     explicit UICamera(GameObject& owner);

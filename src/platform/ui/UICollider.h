@@ -7,7 +7,11 @@
 // off collider takes no touches.
 class UICollider : public Component {
 public:
-    explicit UICollider(GameObject& owner, Vector2 size = {100, 100}) : Component(owner), _size(size) {}
+    explicit UICollider(GameObject& owner, Vector2 size = { 100, 100 })
+        : Component(owner)
+        , _size(size)
+    {
+    }
 
     Vector2 size() const { return _size; }
     void size(Vector2 value) { _size = value; }

@@ -16,10 +16,10 @@ public:
     struct Item {
         enum class Kind { Shape, Text } kind = Kind::Shape;
         UISprite::Shape shape = UISprite::Shape::Rect;
-        Affine2D matrix;      // widget space (centre at 0) to UI units
+        Affine2D matrix; // widget space (centre at 0) to UI units
         float width = 0, height = 0;
         float cornerRadius = 0, lineWidth = 0;
-        Color color;          // alpha already includes the panels'
+        Color color; // alpha already includes the panels'
         const UILabel* label = nullptr;
         bool clipped = false;
         UIPanel::ClipRegion clip;

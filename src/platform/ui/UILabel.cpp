@@ -22,7 +22,11 @@ std::size_t SequenceLength(unsigned char lead)
 
 } // namespace
 
-UILabel::UILabel(GameObject& owner) : UIWidget(owner), _font(Font::English()) {}
+UILabel::UILabel(GameObject& owner)
+    : UIWidget(owner)
+    , _font(Font::English())
+{
+}
 
 void UILabel::text(std::string value)
 {
@@ -110,7 +114,7 @@ void UILabel::Layout() const
             flush();
     }
     const int lines = 1 + static_cast<int>(std::count(_printed.begin(), _printed.end(), '\n'));
-    _printedSize = {_font.MeasureWidth(_printed, size), _printed.empty() ? 0 : _font.LineHeight(size) * lines};
+    _printedSize = { _font.MeasureWidth(_printed, size), _printed.empty() ? 0 : _font.LineHeight(size) * lines };
 }
 
 Vector2 UILabel::printedSize() const

@@ -13,7 +13,10 @@ public:
         float x = 0, y = 0, width = 0, height = 0;
     };
 
-    explicit UIPanel(GameObject& owner) : Component(owner) {}
+    explicit UIPanel(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     int depth() const { return _depth; }
     void depth(int value) { _depth = value; }

@@ -13,9 +13,12 @@ namespace {
 TextAnchor AnchorFor(UILabel::Alignment alignment)
 {
     switch (alignment) {
-    case UILabel::Alignment::Left: return TextAnchor::MiddleLeft;
-    case UILabel::Alignment::Right: return TextAnchor::MiddleRight;
-    case UILabel::Alignment::Center: return TextAnchor::MiddleCenter;
+    case UILabel::Alignment::Left:
+        return TextAnchor::MiddleLeft;
+    case UILabel::Alignment::Right:
+        return TextAnchor::MiddleRight;
+    case UILabel::Alignment::Center:
+        return TextAnchor::MiddleCenter;
     }
     return TextAnchor::MiddleCenter;
 }
@@ -23,9 +26,12 @@ TextAnchor AnchorFor(UILabel::Alignment alignment)
 TextAlignment LinesFor(UILabel::Alignment alignment)
 {
     switch (alignment) {
-    case UILabel::Alignment::Left: return TextAlignment::Left;
-    case UILabel::Alignment::Right: return TextAlignment::Right;
-    case UILabel::Alignment::Center: return TextAlignment::Center;
+    case UILabel::Alignment::Left:
+        return TextAlignment::Left;
+    case UILabel::Alignment::Right:
+        return TextAlignment::Right;
+    case UILabel::Alignment::Center:
+        return TextAlignment::Center;
     }
     return TextAlignment::Center;
 }
@@ -35,21 +41,23 @@ void DrawShape(const UIDrawList::Item& item, Canvas& canvas)
     const float w = item.width, h = item.height;
     switch (item.shape) {
     case UISprite::Shape::Rect:
-        canvas.FillRect(item.matrix, {-w / 2, -h / 2, w, h}, item.color);
+        canvas.FillRect(item.matrix, { -w / 2, -h / 2, w, h }, item.color);
         break;
     case UISprite::Shape::RoundedRect:
-        canvas.FillRect(item.matrix, {-w / 2, -h / 2, w, h}, item.color, std::min(item.cornerRadius, std::min(w, h) / 2));
+        canvas.FillRect(
+            item.matrix, { -w / 2, -h / 2, w, h }, item.color, std::min(item.cornerRadius, std::min(w, h) / 2));
         break;
     case UISprite::Shape::Circle:
-        canvas.FillCircle(item.matrix, {0, 0}, std::min(w, h) / 2, 0, item.color);
+        canvas.FillCircle(item.matrix, { 0, 0 }, std::min(w, h) / 2, 0, item.color);
         break;
     case UISprite::Shape::Ring: {
         const float r = std::min(w, h) / 2;
-        canvas.FillCircle(item.matrix, {0, 0}, r, std::max(0.0f, r - item.lineWidth), item.color);
+        canvas.FillCircle(item.matrix, { 0, 0 }, r, std::max(0.0f, r - item.lineWidth), item.color);
         break;
     }
     case UISprite::Shape::Triangle: {
-        const std::array<Vector2, 3> points{Vector2{w / 2, 0}, Vector2{-w / 2, h / 2}, Vector2{-w / 2, -h / 2}};
+        const std::array<Vector2, 3> points { Vector2 { w / 2, 0 }, Vector2 { -w / 2, h / 2 },
+            Vector2 { -w / 2, -h / 2 } };
         canvas.FillConvex(item.matrix, points, item.color);
         break;
     }
@@ -65,25 +73,26 @@ void UIRenderer::Draw(const UIDrawList& list, Canvas& canvas)
         return;
     const Vector2 units = root->screenSizeInUnits();
     CanvasView view;
-    view.viewport = {0, 0, canvas.width(), canvas.height()};
-    view.center = {0, 0};
+    view.viewport = { 0, 0, canvas.width(), canvas.height() };
+    view.center = { 0, 0 };
     view.halfHeight = units.y / 2;
     canvas.SetView(view);
     canvas.SetDesaturation(0);
 
     bool clipping = false;
-    UIPanel::ClipRegion current{};
+    UIPanel::ClipRegion current {};
     for (const auto& item : list.items()) {
         const bool sameClip = item.clipped == clipping
-            && (!clipping || (item.clip.x == current.x && item.clip.y == current.y && item.clip.width == current.width
-                && item.clip.height == current.height));
+            && (!clipping
+                || (item.clip.x == current.x && item.clip.y == current.y && item.clip.width == current.width
+                    && item.clip.height == current.height));
         if (!sameClip) {
             if (clipping)
                 canvas.PopClip();
             clipping = item.clipped;
             current = item.clip;
             if (clipping)
-                canvas.PushClip({current.x, current.y, current.width, current.height});
+                canvas.PushClip({ current.x, current.y, current.width, current.height });
         }
         if (clipping && (current.width <= 0 || current.height <= 0))
             continue;

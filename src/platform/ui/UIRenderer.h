@@ -1,6 +1,5 @@
 #pragma once
 
-
 class Canvas;
 class UIDrawList;
 

@@ -12,7 +12,11 @@
 
 UIRoot* UIRoot::_instance = nullptr;
 
-UIRoot::UIRoot(GameObject& owner) : Component(owner) { _instance = this; }
+UIRoot::UIRoot(GameObject& owner)
+    : Component(owner)
+{
+    _instance = this;
+}
 
 UIRoot::~UIRoot()
 {
@@ -30,19 +34,20 @@ float UIRoot::pixelSize() const
 Vector2 UIRoot::screenSizeInUnits() const
 {
     const float p = pixelSize();
-    return {static_cast<float>(std::max(Screen::width(), 1)) / p, static_cast<float>(std::max(Screen::height(), 1)) / p};
+    return { static_cast<float>(std::max(Screen::width(), 1)) / p,
+        static_cast<float>(std::max(Screen::height(), 1)) / p };
 }
 
 Vector2 UIRoot::ScreenToUI(Vector2 screen) const
 {
     const float p = pixelSize();
-    return {(screen.x - Screen::width() * 0.5f) / p, (screen.y - Screen::height() * 0.5f) / p};
+    return { (screen.x - Screen::width() * 0.5f) / p, (screen.y - Screen::height() * 0.5f) / p };
 }
 
 Vector2 UIRoot::UIToScreen(Vector2 ui) const
 {
     const float p = pixelSize();
-    return {ui.x * p + Screen::width() * 0.5f, ui.y * p + Screen::height() * 0.5f};
+    return { ui.x * p + Screen::width() * 0.5f, ui.y * p + Screen::height() * 0.5f };
 }
 
 void UIRoot::FrameTick()
@@ -74,7 +79,7 @@ void UIRoot::Collect(GameObject& object, bool clipped, UIPanel::ClipRegion clip,
                 const float x0 = std::max(clip.x, r.x), y0 = std::max(clip.y, r.y);
                 const float x1 = std::min(clip.x + clip.width, r.x + r.width);
                 const float y1 = std::min(clip.y + clip.height, r.y + r.height);
-                clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+                clip = { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
             } else {
                 clip = r;
             }

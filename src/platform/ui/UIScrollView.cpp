@@ -32,5 +32,5 @@ void UIScrollView::Apply()
     const float visible = panel ? panel->baseClipRegion().height : 0;
     _offset = std::clamp(_offset, 0.0f, std::max(0.0f, _contentHeight - visible));
     if (_content)
-        _content->transform().localPosition({_contentHome.x, _contentHome.y + _offset, _contentHome.z});
+        _content->transform().localPosition({ _contentHome.x, _contentHome.y + _offset, _contentHome.z });
 }

@@ -8,7 +8,10 @@ class GameObject;
 // Scrolls one content object vertically inside the clipping panel on the same object.
 class UIScrollView : public Component {
 public:
-    explicit UIScrollView(GameObject& owner) : Component(owner) {}
+    explicit UIScrollView(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     // The scrolled object (a child) and its height in UI units.
     void SetContent(GameObject* content, float contentHeight);

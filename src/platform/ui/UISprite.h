@@ -8,12 +8,16 @@ public:
     enum class Shape {
         Rect,
         RoundedRect, // corners of `cornerRadius` UI units
-        Circle,      // the ellipse inside the rectangle
-        Ring,        // a circle outline `lineWidth` thick
-        Triangle     // pointing to +x
+        Circle, // the ellipse inside the rectangle
+        Ring, // a circle outline `lineWidth` thick
+        Triangle // pointing to +x
     };
 
-    explicit UISprite(GameObject& owner, Shape shape = Shape::Rect) : UIWidget(owner), _shape(shape) {}
+    explicit UISprite(GameObject& owner, Shape shape = Shape::Rect)
+        : UIWidget(owner)
+        , _shape(shape)
+    {
+    }
 
     Shape shape() const { return _shape; }
     void shape(Shape value) { _shape = value; }

@@ -15,9 +15,9 @@ void UITable::Reposition()
         const int row = columns > 0 ? index / columns : 0;
         usedColumns = std::max(usedColumns, column + 1);
         const Vector3 p = child->transform().localPosition();
-        child->transform().localPosition({column * stepX, -row * stepY, p.z});
+        child->transform().localPosition({ column * stepX, -row * stepY, p.z });
         ++index;
     }
     const int rows = index == 0 ? 0 : (columns > 0 ? (index + columns - 1) / columns : 1);
-    _contentSize = {usedColumns * stepX - (usedColumns ? padding.x : 0), rows * stepY - (rows ? padding.y : 0)};
+    _contentSize = { usedColumns * stepX - (usedColumns ? padding.x : 0), rows * stepY - (rows ? padding.y : 0) };
 }

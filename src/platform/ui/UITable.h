@@ -7,10 +7,13 @@
 // `cellSize` UI units plus `padding`. `columns` 0 means one row.
 class UITable : public Component {
 public:
-    explicit UITable(GameObject& owner) : Component(owner) {}
+    explicit UITable(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     int columns = 1;
-    Vector2 cellSize{100, 100};
+    Vector2 cellSize { 100, 100 };
     Vector2 padding;
 
     void Reposition();

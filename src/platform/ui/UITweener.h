@@ -10,7 +10,10 @@ class UITweener : public Component {
 public:
     enum class Style { Once, Loop, PingPong };
 
-    explicit UITweener(GameObject& owner) : Component(owner) {}
+    explicit UITweener(GameObject& owner)
+        : Component(owner)
+    {
+    }
 
     float duration = 1;
     float delay = 0;

@@ -3,7 +3,10 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIPanel.h"
 
-UIWidget::UIWidget(GameObject& owner) : Component(owner) {}
+UIWidget::UIWidget(GameObject& owner)
+    : Component(owner)
+{
+}
 
 UIPanel* UIWidget::panel() const
 {

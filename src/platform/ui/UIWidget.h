@@ -28,7 +28,7 @@ public:
         _width = w;
         _height = h;
     }
-    Vector2 size() const { return {_width, _height}; }
+    Vector2 size() const { return { _width, _height }; }
 
     // The panel this widget draws in: the nearest UIPanel above it, or null.
     UIPanel* panel() const;
@@ -39,7 +39,7 @@ public:
 
 private:
     int _depth = 0;
-    Color _color{1, 1, 1, 1};
+    Color _color { 1, 1, 1, 1 };
     float _width = 100;
     float _height = 100;
 };

@@ -1,6 +1,6 @@
+#include "platform/device/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -70,21 +70,17 @@ protected:
     std::vector<std::string> _warnings;
 };
 
-struct LocaleCase { const char* locale; SystemLanguage expected; };
+struct LocaleCase {
+    const char* locale;
+    SystemLanguage expected;
+};
 const LocaleCase kLocales[] = {
-    { "ko_KR.UTF-8", SystemLanguage::Korean },
-    { "ko_KR", SystemLanguage::Korean },
-    { "ko", SystemLanguage::Korean },
-    { "ko-KR", SystemLanguage::Korean },
-    { "ko.UTF-8", SystemLanguage::Korean },
-    { "en_US.UTF-8", SystemLanguage::English },
-    { "ja_JP.UTF-8", SystemLanguage::English },
-    { "C", SystemLanguage::English },
-    { "C.UTF-8", SystemLanguage::English },
-    { "POSIX", SystemLanguage::English },
-    { "", SystemLanguage::English },
-    { "k", SystemLanguage::English },
-    { "kok_IN", SystemLanguage::English },  // Konkani, not Korean
+    { "ko_KR.UTF-8", SystemLanguage::Korean }, { "ko_KR", SystemLanguage::Korean }, { "ko", SystemLanguage::Korean },
+    { "ko-KR", SystemLanguage::Korean }, { "ko.UTF-8", SystemLanguage::Korean },
+    { "en_US.UTF-8", SystemLanguage::English }, { "ja_JP.UTF-8", SystemLanguage::English },
+    { "C", SystemLanguage::English }, { "C.UTF-8", SystemLanguage::English }, { "POSIX", SystemLanguage::English },
+    { "", SystemLanguage::English }, { "k", SystemLanguage::English },
+    { "kok_IN", SystemLanguage::English }, // Konkani, not Korean
 };
 
 TEST_F(DeviceTest, LocaleTextsMapToKoreanOnlyForTheKoreanLanguageCode)
@@ -95,23 +91,29 @@ TEST_F(DeviceTest, LocaleTextsMapToKoreanOnlyForTheKoreanLanguageCode)
     }
 }
 
-struct EnvCase { const char* lcAll; const char* lang; const char* override; SystemLanguage expected; };
+struct EnvCase {
+    const char* lcAll;
+    const char* lang;
+    const char* override;
+    SystemLanguage expected;
+};
 const EnvCase kEnvironments[] = {
     { nullptr, "ko_KR.UTF-8", nullptr, SystemLanguage::Korean },
     { nullptr, "en_US.UTF-8", nullptr, SystemLanguage::English },
     { nullptr, nullptr, nullptr, SystemLanguage::English },
-    { "", "ko_KR.UTF-8", nullptr, SystemLanguage::Korean },     // an empty LC_ALL is no setting
-    { "en_US.UTF-8", "ko_KR.UTF-8", nullptr, SystemLanguage::English },  // LC_ALL wins
+    { "", "ko_KR.UTF-8", nullptr, SystemLanguage::Korean }, // an empty LC_ALL is no setting
+    { "en_US.UTF-8", "ko_KR.UTF-8", nullptr, SystemLanguage::English }, // LC_ALL wins
     { "ko_KR.UTF-8", "en_US.UTF-8", nullptr, SystemLanguage::Korean },
-    { nullptr, "en_US.UTF-8", "ko", SystemLanguage::Korean },   // --lang wins over the system
+    { nullptr, "en_US.UTF-8", "ko", SystemLanguage::Korean }, // --lang wins over the system
     { "ko_KR.UTF-8", "ko_KR.UTF-8", "en", SystemLanguage::English },
-    { nullptr, "ko_KR.UTF-8", "", SystemLanguage::Korean },     // an empty override is none
+    { nullptr, "ko_KR.UTF-8", "", SystemLanguage::Korean }, // an empty override is none
 };
 
 TEST_F(DeviceTest, SystemLanguageTakesOverrideThenLcAllThenLang)
 {
     for (const auto& c : kEnvironments) {
-        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lang ? c.lang : "-") + " / " + (c.override ? c.override : "-"));
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " / " + (c.lang ? c.lang : "-") + " / "
+            + (c.override ? c.override : "-"));
         ScopedEnv lcAll("LC_ALL", c.lcAll);
         ScopedEnv lang("LANG", c.lang);
         Device::OverrideLanguage(c.override ? c.override : "");
@@ -129,7 +131,13 @@ TEST_F(DeviceTest, ClearingTheOverrideFallsBackToTheSystem)
     EXPECT_EQ(Device::SystemLanguage(), SystemLanguage::Korean);
 }
 
-struct PlatformCase { const char* name; RuntimePlatform platform; const char* enumName; bool android; bool iphone; };
+struct PlatformCase {
+    const char* name;
+    RuntimePlatform platform;
+    const char* enumName;
+    bool android;
+    bool iphone;
+};
 const PlatformCase kPlatforms[] = {
     { "android", RuntimePlatform::Android, "Android", true, false },
     { "iphone", RuntimePlatform::IPhonePlayer, "IPhonePlayer", false, true },
@@ -193,16 +201,22 @@ protected:
     void SetUp() override
     {
         DeviceTest::SetUp();
-        _dir = fs::temp_directory_path() / ("tumbleshot-openurl-" + std::to_string(getpid()) + "-"
-            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        _dir = fs::temp_directory_path()
+            / ("tumbleshot-openurl-" + std::to_string(getpid()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         _out = _dir / "argv";
         const fs::path script = _dir / "opener.sh";
         std::ofstream(script) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$#\" > '" << _out.string() << ".tmp'\n"
-                                 "printf '%s' \"$1\" >> '" << _out.string() << ".tmp'\n"
-                                 "mv '" << _out.string() << ".tmp' '" << _out.string() << "'\n";
+                                 "printf '%s\\n' \"$#\" > '"
+                              << _out.string()
+                              << ".tmp'\n"
+                                 "printf '%s' \"$1\" >> '"
+                              << _out.string()
+                              << ".tmp'\n"
+                                 "mv '"
+                              << _out.string() << ".tmp' '" << _out.string() << "'\n";
         fs::permissions(script, fs::perms::owner_all);
         Settings::Set("TUMBLESHOT_URL_OPENER", script.string());
     }

@@ -1,5 +1,5 @@
-#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,11 @@
 namespace {
 
 struct Recorder : Component {
-    Recorder(GameObject& owner, std::vector<std::string>& log) : Component(owner), _log(log) {}
+    Recorder(GameObject& owner, std::vector<std::string>& log)
+        : Component(owner)
+        , _log(log)
+    {
+    }
     void FixedTick() override { _log.push_back("fixed"); }
     void FrameTick() override { _log.push_back("frame"); }
     void LateTick() override { _log.push_back("late"); }
@@ -19,7 +23,7 @@ struct Recorder : Component {
 FrameTask LogEachFrame(std::vector<std::string>& log)
 {
     while (true) {
-        co_await NextStep{};
+        co_await NextStep {};
         log.push_back("task");
     }
 }
@@ -27,7 +31,7 @@ FrameTask LogEachFrame(std::vector<std::string>& log)
 FrameTask LogAtEndOfFrame(std::vector<std::string>& log)
 {
     while (true) {
-        co_await WaitEndOfFrame{};
+        co_await WaitEndOfFrame {};
         log.push_back("end");
     }
 }
@@ -49,7 +53,7 @@ TEST(Engine, FrameRunsInputFixedPhysicsFrameTasksLateRenderEndOfFrame)
     Scheduler::Start(recorder, LogAtEndOfFrame(log));
 
     engine.RunFrame(1.0f / 60);
-    const std::vector<std::string> expected{"input", "fixed", "physics", "frame", "task", "late", "render", "end"};
+    const std::vector<std::string> expected { "input", "fixed", "physics", "frame", "task", "late", "render", "end" };
     EXPECT_EQ(log, expected);
 }
 

@@ -31,16 +31,16 @@ TEST(GameObject, ActivityReachesComponentsBelowOnlyWhenItChanges)
 TEST(Transform, WorldPositionFollowsParentsRotationAndScale)
 {
     GameObject root("root");
-    root.transform().localPosition({10, 0, 1});
+    root.transform().localPosition({ 10, 0, 1 });
     root.transform().localRotationZ(90);
-    root.transform().localScale({2, 2, 1});
+    root.transform().localScale({ 2, 2, 1 });
     GameObject& child = root.CreateChild("c");
-    child.transform().localPosition({1, 0, 2});
+    child.transform().localPosition({ 1, 0, 2 });
     const Vector3 p = child.transform().position();
     EXPECT_NEAR(p.x, 10, 1e-5);
     EXPECT_NEAR(p.y, 2, 1e-5);
     EXPECT_NEAR(p.z, 3, 1e-5);
-    child.transform().position({0, 0, 0});
+    child.transform().position({ 0, 0, 0 });
     EXPECT_NEAR(child.transform().position().x, 0, 1e-5);
     EXPECT_NEAR(child.transform().position().y, 0, 1e-5);
 }

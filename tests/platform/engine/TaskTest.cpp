@@ -16,7 +16,7 @@ FrameTask Count(int& steps)
 {
     while (true) {
         ++steps;
-        co_await NextStep{};
+        co_await NextStep {};
     }
 }
 
@@ -32,7 +32,7 @@ FrameTask WaitThenFlag(TaskWait wait, bool& flag)
 FrameTask Inner(int& stage)
 {
     stage = 1;
-    co_await NextStep{};
+    co_await NextStep {};
     stage = 2;
 }
 
@@ -40,13 +40,13 @@ FrameTask Outer(int& stage)
 {
     co_await Inner(stage);
     stage = 3;
-    co_await NextStep{};
+    co_await NextStep {};
     stage = 4;
 }
 
 FrameTask Throws()
 {
-    co_await NextStep{};
+    co_await NextStep {};
     throw std::runtime_error("boom");
 }
 
@@ -118,8 +118,8 @@ TEST(Scheduler, GameTimeWaitsStandStillAtScaleZeroRealTimeWaitsGoOn)
     Engine engine;
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     bool game = false, real = false;
-    Scheduler::Start(owner, WaitThenFlag(WaitSeconds{0.5f}, game));
-    Scheduler::Start(owner, WaitThenFlag(WaitRealSeconds{0.5f}, real));
+    Scheduler::Start(owner, WaitThenFlag(WaitSeconds { 0.5f }, game));
+    Scheduler::Start(owner, WaitThenFlag(WaitRealSeconds { 0.5f }, real));
     Time::timeScale(0);
     for (int i = 0; i < 40; ++i)
         engine.RunFrame(1.0f / 60);
@@ -136,7 +136,8 @@ TEST(Scheduler, WaitUntilAndWaitForAnotherTask)
     Engine engine;
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     bool open = false, done = false;
-    TaskHandle gate = Scheduler::Start(owner, [](bool& open) -> FrameTask { co_await WaitUntil{[&open] { return open; }}; }(open));
+    TaskHandle gate = Scheduler::Start(
+        owner, [](bool& open) -> FrameTask { co_await WaitUntil { [&open] { return open; } }; }(open));
     Scheduler::Start(owner, [](TaskHandle gate, bool& done) -> FrameTask {
         co_await Scheduler::WaitFor(gate);
         done = true;

@@ -99,8 +99,7 @@ private:
             timeval limit { 10, 0 };
             setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
             ssize_t n = 0;
-            while ((n = recv(connection, buffer, sizeof buffer, 0)) > 0) {
-            }
+            while ((n = recv(connection, buffer, sizeof buffer, 0)) > 0) { }
             _clientLeft = n == 0;
         }
         close(connection);
@@ -118,8 +117,9 @@ private:
 
 std::string Reply(int status, const std::string& reason, const std::string& body)
 {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Type: application/json\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // Polls as the engine does once per frame, with a generous bound on the number of frames.

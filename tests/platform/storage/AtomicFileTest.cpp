@@ -1,7 +1,7 @@
 #include "platform/storage/AtomicFile.h"
-#include "support/LogCapture.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempFolder.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/TweenAlpha.h"
-#include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UICollider.h"
+#include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
@@ -43,10 +43,10 @@ struct UiFixture : ::testing::Test {
 
     void Tap(Vector2 down, Vector2 up, int id = 0)
     {
-        UICamera::Pointer press{id, true, false, true, down};
-        camera->Process({&press, 1});
-        UICamera::Pointer release{id, false, true, false, up};
-        camera->Process({&release, 1});
+        UICamera::Pointer press { id, true, false, true, down };
+        camera->Process({ &press, 1 });
+        UICamera::Pointer release { id, false, true, false, up };
+        camera->Process({ &release, 1 });
         engine.RunFrame(1.0f / 60);
     }
 
@@ -60,14 +60,14 @@ struct UiFixture : ::testing::Test {
 TEST_F(UiFixture, TheTopmostEnabledColliderTakesThePress)
 {
     int below = 0, above = 0;
-    MakeButton(root->gameObject(), "below", {0, 0, 0}, {400, 400}, 1, below);
-    UIButton& top = MakeButton(root->gameObject(), "above", {0, 0, 0}, {200, 200}, 5, above);
-    Tap({540, 960}, {540, 960});
+    MakeButton(root->gameObject(), "below", { 0, 0, 0 }, { 400, 400 }, 1, below);
+    UIButton& top = MakeButton(root->gameObject(), "above", { 0, 0, 0 }, { 200, 200 }, 5, above);
+    Tap({ 540, 960 }, { 540, 960 });
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 0);
 
     top.gameObject().GetComponent<UICollider>()->enabled(false);
-    Tap({540, 960}, {540, 960});
+    Tap({ 540, 960 }, { 540, 960 });
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 1);
 }
@@ -75,19 +75,19 @@ TEST_F(UiFixture, TheTopmostEnabledColliderTakesThePress)
 TEST_F(UiFixture, ATravelBeyondTheClickThresholdIsNoClickAndThePointerIsTakenUntilReleased)
 {
     int clicks = 0;
-    MakeButton(root->gameObject(), "b", {0, 0, 0}, {1000, 1000}, 1, clicks);
+    MakeButton(root->gameObject(), "b", { 0, 0, 0 }, { 1000, 1000 }, 1, clicks);
     camera->touchClickThreshold = 128;
-    Tap({540, 960}, {540 + 200, 960});
+    Tap({ 540, 960 }, { 540 + 200, 960 });
     EXPECT_EQ(clicks, 0);
     camera->touchClickThreshold = 1920;
-    Tap({540, 960}, {540 + 200, 960});
+    Tap({ 540, 960 }, { 540 + 200, 960 });
     EXPECT_EQ(clicks, 1);
 
-    UICamera::Pointer press{3, true, false, true, {540, 960}};
-    camera->Process({&press, 1});
+    UICamera::Pointer press { 3, true, false, true, { 540, 960 } };
+    camera->Process({ &press, 1 });
     EXPECT_TRUE(camera->IsTaken(3));
-    UICamera::Pointer miss{4, true, false, true, {5, 5}};
-    camera->Process({&miss, 1});
+    UICamera::Pointer miss { 4, true, false, true, { 5, 5 } };
+    camera->Process({ &miss, 1 });
     EXPECT_FALSE(camera->IsTaken(4));
 }
 
@@ -97,12 +97,12 @@ TEST_F(UiFixture, AClippedAwayButtonTakesNoTouch)
     GameObject& menu = root->gameObject().CreateChild("menu");
     auto& panel = menu.AddComponent<UIPanel>();
     panel.clipping(UIPanel::Clipping::SoftClip);
-    panel.baseClipRegion({0, 0, 180, 0});
-    MakeButton(menu, "item", {0, 0, 0}, {100, 100}, 1, clicks);
-    Tap({540, 960}, {540, 960});
+    panel.baseClipRegion({ 0, 0, 180, 0 });
+    MakeButton(menu, "item", { 0, 0, 0 }, { 100, 100 }, 1, clicks);
+    Tap({ 540, 960 }, { 540, 960 });
     EXPECT_EQ(clicks, 0);
-    panel.baseClipRegion({0, 0, 180, 1920});
-    Tap({540, 960}, {540, 960});
+    panel.baseClipRegion({ 0, 0, 180, 1920 });
+    Tap({ 540, 960 }, { 540, 960 });
     EXPECT_EQ(clicks, 1);
 }
 
@@ -111,9 +111,9 @@ TEST_F(UiFixture, DrawListOrdersByPanelThenWidgetDepthAndSkipsInactive)
     int ignored = 0;
     GameObject& high = root->gameObject().CreateChild("high");
     high.AddComponent<UIPanel>().depth(2);
-    MakeButton(high, "a", {0, 0, 0}, {10, 10}, 0, ignored);
-    MakeButton(root->gameObject(), "b", {0, 0, 0}, {10, 10}, 9, ignored);
-    UIButton& hidden = MakeButton(root->gameObject(), "c", {0, 0, 0}, {10, 10}, 3, ignored);
+    MakeButton(high, "a", { 0, 0, 0 }, { 10, 10 }, 0, ignored);
+    MakeButton(root->gameObject(), "b", { 0, 0, 0 }, { 10, 10 }, 9, ignored);
+    UIButton& hidden = MakeButton(root->gameObject(), "c", { 0, 0, 0 }, { 10, 10 }, 3, ignored);
     hidden.gameObject().SetActive(false);
     const auto& items = root->BuildDrawList().items();
     ASSERT_EQ(items.size(), 2u);
@@ -158,7 +158,7 @@ TEST_F(UiFixture, TableLaysActiveChildrenInRows)
     GameObject& o = root->gameObject().CreateChild("table");
     auto& table = o.AddComponent<UITable>();
     table.columns = 2;
-    table.cellSize = {100, 50};
+    table.cellSize = { 100, 50 };
     for (int i = 0; i < 3; ++i)
         o.CreateChild("cell");
     table.Reposition();
@@ -170,15 +170,15 @@ TEST_F(UiFixture, TableLaysActiveChildrenInRows)
 TEST_F(UiFixture, ATouchTakenByTheUiNeverReachesTheGame)
 {
     int clicks = 0;
-    MakeButton(root->gameObject(), "b", {0, 0, 0}, {200, 200}, 1, clicks);
+    MakeButton(root->gameObject(), "b", { 0, 0, 0 }, { 200, 200 }, 1, clicks);
     UIInputBridge bridge;
     Input::Reset();
-    Input::QueueTouchDown(0, {540, 960});
-    Input::QueueTouchDown(1, {100, 100});
+    Input::QueueTouchDown(0, { 540, 960 });
+    Input::QueueTouchDown(1, { 100, 100 });
     for (int frame = 0; frame < 3; ++frame) {
         if (frame == 1) {
-            Input::QueueTouchUp(0, {540, 960});
-            Input::QueueTouchUp(1, {100, 100});
+            Input::QueueTouchUp(0, { 540, 960 });
+            Input::QueueTouchUp(1, { 100, 100 });
         }
         Input::BeginFrame();
         bridge.Process();

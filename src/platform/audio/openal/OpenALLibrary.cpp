@@ -32,11 +32,9 @@ bool OpenALLibrary::Load()
         && library->Resolve("alSourcePause", SourcePause) && library->Resolve("alSourceStop", SourceStop)
         && library->Resolve("alListenerf", Listenerf) && library->Resolve("alDistanceModel", DistanceModel)
         && library->Resolve("alcOpenDevice", OpenDevice) && library->Resolve("alcCloseDevice", CloseDevice)
-        && library->Resolve("alcCreateContext", CreateContext)
-        && library->Resolve("alcDestroyContext", DestroyContext)
+        && library->Resolve("alcCreateContext", CreateContext) && library->Resolve("alcDestroyContext", DestroyContext)
         && library->Resolve("alcMakeContextCurrent", MakeContextCurrent)
-        && library->Resolve("alcGetCurrentContext", GetCurrentContext)
-        && library->Resolve("alcGetString", GetString)
+        && library->Resolve("alcGetCurrentContext", GetCurrentContext) && library->Resolve("alcGetString", GetString)
         && library->Resolve("alcIsExtensionPresent", IsExtensionPresent)
         && library->Resolve("alcGetProcAddress", GetProcAddress);
 }

@@ -83,7 +83,8 @@ std::shared_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int sampleRate, std::st
     return std::make_shared<OpenALOutput>(*al, device, context, render);
 }
 
-OpenALOutput::OpenALOutput(const OpenALLibrary& al, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
+OpenALOutput::OpenALOutput(
+    const OpenALLibrary& al, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
     : _al(al)
     , _device(device)
     , _context(context)

@@ -23,7 +23,11 @@ public:
     std::size_t size() const { return _size; }
 
 private:
-    MappedFile(const std::uint8_t* data, std::size_t size) : _data(data), _size(size) {}
+    MappedFile(const std::uint8_t* data, std::size_t size)
+        : _data(data)
+        , _size(size)
+    {
+    }
 
     const std::uint8_t* _data = nullptr;
     std::size_t _size = 0;

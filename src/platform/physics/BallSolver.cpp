@@ -18,7 +18,6 @@ constexpr float kTouchDistance = 1e-4f;
 // keeps a concave corner an exact double mirror.
 constexpr float kContactSkin = 0.015f;
 constexpr float kSameSurface = 0.8f; // cosine of the widest angle between merged normals
-constexpr int kMaxMerged = 4;
 // Box2D's per-step limits, kept so that both engines move a body alike.
 constexpr float kMaxTranslation = 2.0f;
 constexpr float kMaxRotation = 0.5f * Mathf::PI;
@@ -98,13 +97,9 @@ void BallSolver::Step(float dt, PhysicsWorld& world)
             MoveBall(ball, dt, world);
 }
 
-void BallSolver::MoveBall(BallState& ball, float dt, PhysicsWorld& world)
+BallSolver::Motion BallSolver::Integrate(BallState& ball, float dt, const PhysicsWorld& world)
 {
     const Rigidbody2D& body = *ball.body;
-    const ColliderShape& local = ball.collider->_bodyShape;
-    const float r = local.radius();
-    const std::uint16_t mask = world.CollisionMask(ball.collider->_layer);
-
     // Box2D's integration, in its order.
     Vector2 v = ball.velocity + (world.gravity() * body._gravityScale + ball.force * ball.invMass) * dt;
     v *= 1.0f / (1.0f + dt * body._drag);
@@ -116,104 +111,112 @@ void BallSolver::MoveBall(BallState& ball, float dt, PhysicsWorld& world)
         v *= kMaxTranslation / travel;
     if (const float turn = std::fabs(w * dt); turn > kMaxRotation)
         w *= kMaxRotation / turn;
+    return { v, w };
+}
+
+BallSolver::Hit BallSolver::FirstHit(Vector2 p, Vector2 d, Vector2 v, float r, std::uint16_t mask) const
+{
+    const Vector2 end = p + d;
+    const Vector2 lo { std::min(p.x, end.x) - r, std::min(p.y, end.y) - r };
+    const Vector2 hi { std::max(p.x, end.x) + r, std::max(p.y, end.y) + r };
+    Hit best;
+    for (const Obstacle& o : _solids) {
+        if (!(o.layerBit & mask) || !BoundsOverlap(lo, hi, o.lo, o.hi))
+            continue;
+        Vector2 normal;
+        Vector2 closest;
+        if (o.shape.Separation(p, r, normal, closest) <= kTouchDistance) {
+            if (Vector2::Dot(v, normal) < 0 && (!best.contact.obstacle || best.t > 0))
+                best = { { &o, normal, closest }, 0 };
+            continue;
+        }
+        ShapeSweepHit hit;
+        if (o.shape.Sweep(p, d, r, best.t, hit) && (!best.contact.obstacle || hit.t < best.t))
+            best = { { &o, hit.normal, hit.point }, hit.t };
+    }
+    return best;
+}
+
+BallSolver::Surface BallSolver::MergeSameSurface(
+    const Contact& first, Vector2 p, Vector2 v, float r, std::uint16_t mask) const
+{
+    Surface surface;
+    surface.contacts[0] = first;
+    surface.count = 1;
+    Vector2 normalSum = first.normal;
+    const Vector2 reach { r + kContactSkin, r + kContactSkin };
+    for (const Obstacle& o : _solids) {
+        if (surface.count == kMaxMerged)
+            break;
+        if (&o == first.obstacle || !(o.layerBit & mask) || !BoundsOverlap(p - reach, p + reach, o.lo, o.hi))
+            continue;
+        Vector2 normal;
+        Vector2 closest;
+        if (o.shape.Separation(p, r, normal, closest) > kContactSkin || Vector2::Dot(v, normal) >= 0
+            || Vector2::Dot(normal, first.normal) < kSameSurface)
+            continue;
+        surface.contacts[surface.count++] = { &o, normal, closest };
+        normalSum += normal;
+    }
+    surface.normal = normalSum.normalized();
+    if (surface.count > 1) {
+        const Vector2 along = surface.contacts[1].point - surface.contacts[0].point;
+        if (along.sqrMagnitude() > 1e-8f) {
+            const Vector2 across = Vector2 { -along.y, along.x }.normalized();
+            surface.normal = Vector2::Dot(across, normalSum) < 0 ? -across : across;
+        }
+    }
+    return surface;
+}
+
+void BallSolver::Reflect(const BallState& ball, Vector2& v, const Surface& surface, StepHits& hits, PhysicsWorld& world)
+{
+    const float vn = Vector2::Dot(v, surface.normal);
+    if (vn >= 0)
+        return;
+    const Vector2 before = v;
+    v -= surface.normal * (2 * vn);
+    for (int i = 0; i < surface.count; ++i) {
+        const Contact& c = surface.contacts[i];
+        Collider2D* collider = c.obstacle->collider;
+        // Box2D reports one begin per pair and step; so does the solver.
+        if (std::find(hits.colliders, hits.colliders + hits.count, collider) != hits.colliders + hits.count
+            || hits.count == kMaxHitsPerStep)
+            continue;
+        hits.colliders[hits.count++] = collider;
+        const Rigidbody2D* other = collider->_attachedRigidbody;
+        const Vector2 relative = other ? before - other->velocity() : before;
+        world.AddCollision(*ball.collider, *collider, c.normal, relative, 1, &c.point);
+    }
+}
+
+void BallSolver::MoveBall(BallState& ball, float dt, PhysicsWorld& world)
+{
+    const ColliderShape& local = ball.collider->_bodyShape;
+    const float r = local.radius();
+    const std::uint16_t mask = world.CollisionMask(ball.collider->_layer);
+    auto [v, w] = Integrate(ball, dt, world);
 
     const Vector2 rotation { std::cos(ball.angle), std::sin(ball.angle) };
     const Vector2 offset = Rotate(rotation, local.center());
     Vector2 p = ball.position + offset;
 
     _touched.clear();
-    const Collider2D* hitThisStep[kMaxHitsPerStep];
-    int hitCount = 0;
+    StepHits hits;
     float remaining = 1;
     for (int bounce = 0; bounce < kMaxBouncesPerStep && remaining > 0; ++bounce) {
         const Vector2 d = v * (dt * remaining);
-        const Vector2 end = p + d;
-        const Vector2 lo { std::min(p.x, end.x) - r, std::min(p.y, end.y) - r };
-        const Vector2 hi { std::max(p.x, end.x) + r, std::max(p.y, end.y) + r };
-
-        const Obstacle* best = nullptr;
-        float bestT = 1;
-        Vector2 bestNormal;
-        Vector2 bestPoint;
-        for (const Obstacle& o : _solids) {
-            if (!(o.layerBit & mask) || !BoundsOverlap(lo, hi, o.lo, o.hi))
-                continue;
-            Vector2 normal;
-            Vector2 closest;
-            if (o.shape.Separation(p, r, normal, closest) <= kTouchDistance) {
-                if (Vector2::Dot(v, normal) < 0 && (!best || bestT > 0)) {
-                    best = &o;
-                    bestT = 0;
-                    bestNormal = normal;
-                    bestPoint = closest;
-                }
-                continue;
-            }
-            ShapeSweepHit hit;
-            if (o.shape.Sweep(p, d, r, bestT, hit) && (!best || hit.t < bestT)) {
-                best = &o;
-                bestT = hit.t;
-                bestNormal = hit.normal;
-                bestPoint = hit.point;
-            }
-        }
-
         const Vector2 from = p;
-        if (!best) {
-            p = end;
+        const Hit hit = FirstHit(p, d, v, r, mask);
+        if (!hit.contact.obstacle) {
+            p = p + d;
             TouchTriggers(from, p, r, mask);
             break;
         }
-        p = p + d * bestT;
+        p = p + d * hit.t;
         TouchTriggers(from, p, r, mask);
-        remaining *= 1 - bestT;
-
-        struct Contact {
-            const Obstacle* obstacle;
-            Vector2 normal;
-            Vector2 point;
-        };
-        Contact contacts[kMaxMerged] = { { best, bestNormal, bestPoint } };
-        int contactCount = 1;
-        Vector2 normalSum = bestNormal;
-        const Vector2 reach { r + kContactSkin, r + kContactSkin };
-        for (const Obstacle& o : _solids) {
-            if (contactCount == kMaxMerged)
-                break;
-            if (&o == best || !(o.layerBit & mask) || !BoundsOverlap(p - reach, p + reach, o.lo, o.hi))
-                continue;
-            Vector2 normal;
-            Vector2 closest;
-            if (o.shape.Separation(p, r, normal, closest) > kContactSkin || Vector2::Dot(v, normal) >= 0
-                || Vector2::Dot(normal, bestNormal) < kSameSurface)
-                continue;
-            contacts[contactCount++] = { &o, normal, closest };
-            normalSum += normal;
-        }
-        Vector2 normal = normalSum.normalized();
-        if (contactCount > 1) {
-            const Vector2 along = contacts[1].point - contacts[0].point;
-            if (along.sqrMagnitude() > 1e-8f) {
-                const Vector2 across = Vector2 { -along.y, along.x }.normalized();
-                normal = Vector2::Dot(across, normalSum) < 0 ? -across : across;
-            }
-        }
-        const float vn = Vector2::Dot(v, normal);
-        if (vn >= 0)
-            continue;
-        const Vector2 before = v;
-        v -= normal * (2 * vn);
-        for (int i = 0; i < contactCount; ++i) {
-            const Contact& c = contacts[i];
-            // Box2D reports one begin per pair and step; so does the solver.
-            if (std::find(hitThisStep, hitThisStep + hitCount, c.obstacle->collider) != hitThisStep + hitCount
-                || hitCount == kMaxHitsPerStep)
-                continue;
-            hitThisStep[hitCount++] = c.obstacle->collider;
-            const Rigidbody2D* other = c.obstacle->collider->_attachedRigidbody;
-            const Vector2 relative = other ? before - other->velocity() : before;
-            world.AddCollision(*ball.collider, *c.obstacle->collider, c.normal, relative, 1, &c.point);
-        }
+        remaining *= 1 - hit.t;
+        Reflect(ball, v, MergeSameSurface(hit.contact, p, v, r, mask), hits, world);
     }
 
     ball.position = p - offset;

@@ -67,8 +67,41 @@ private:
         Collider2D* collider = nullptr;
     };
 
+    static constexpr int kMaxMerged = 4;
+    struct Contact {
+        const Obstacle* obstacle = nullptr;
+        Vector2 normal;
+        Vector2 point;
+    };
+    // The first surface a ball meets in its sweep, at fraction t of the sweep (no obstacle: none).
+    struct Hit {
+        Contact contact;
+        float t = 1;
+    };
+    // The contacts bounced off together, and the normal of the line they make.
+    struct Surface {
+        Contact contacts[kMaxMerged];
+        int count = 0;
+        Vector2 normal;
+    };
+    // Colliders a ball has hit in this step; each is reported once.
+    struct StepHits {
+        Collider2D* colliders[kMaxHitsPerStep];
+        int count = 0;
+    };
+    struct Motion {
+        Vector2 velocity;
+        float angularVelocity = 0;
+    };
+
     void Gather(PhysicsWorld& world);
     void MoveBall(BallState& ball, float dt, PhysicsWorld& world);
+    // The step's velocities from forces, drag and Box2D's limits; the ball's force and torque are used up.
+    static Motion Integrate(BallState& ball, float dt, const PhysicsWorld& world);
+    Hit FirstHit(Vector2 p, Vector2 d, Vector2 v, float r, std::uint16_t mask) const;
+    Surface MergeSameSurface(const Contact& first, Vector2 p, Vector2 v, float r, std::uint16_t mask) const;
+    // Mirrors v off the surface if it moves into it, and reports the contacts not yet hit this step.
+    static void Reflect(const BallState& ball, Vector2& v, const Surface& surface, StepHits& hits, PhysicsWorld& world);
     void TouchTriggers(Vector2 from, Vector2 to, float radius, std::uint16_t mask);
     void UpdateOverlaps(BallState& ball, Vector2 center, float radius, PhysicsWorld& world);
 

@@ -2,6 +2,7 @@
 
 #include "StateDump.h"
 
+#include "flow/Main.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -74,7 +75,7 @@ GameSession::GameSession(const AppOptions& options)
     }
     Screen::Set(_backend->width(), _backend->height());
 
-    _engine = std::make_unique<Engine>();
+    _engine = std::make_unique<Engine>(Main::kRunningTimeScale);
     _physics = std::make_unique<PhysicsWorld>();
     _uiInput = std::make_unique<UIInputBridge>();
     _engine->audio(_audio.get());

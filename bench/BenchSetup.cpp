@@ -37,7 +37,7 @@ std::shared_ptr<GameStatus> BenchSetup::LateGameStatus(int ballCount, int hp, bo
     auto status = std::make_shared<GameStatus>();
     status->_ballCount = ballCount;
     status->_ballPositionX = 0;
-    status->_ballPositionY = 0.35999998f;
+    status->_ballPositionY = ShootRules::kBallRadius;
     status->_shootStarted = shootStarted;
     status->_shootAngle = shootStarted ? kLateGameAngle : 0;
     status->_currentTurn = hp;

@@ -7,6 +7,7 @@
 #include "Box2DVolley.h"
 #include "VolleySession.h"
 
+#include "flow/Main.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/Transform.h"
@@ -100,7 +101,7 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
     Box2DVolley reference(volley.field(), launches);
 
     // Real time for that many ticks at the running time scale; a paused frame simply has none.
-    const float frameDelta = static_cast<float>(kTicksPerFrame) * Time::kFixedDeltaTime / 1.25f;
+    const float frameDelta = static_cast<float>(kTicksPerFrame) * Time::kFixedDeltaTime / Main::kRunningTimeScale;
     int ticks = 0;
     AllocationCounter::Counting(true);
     while (volley.VolleyRunning() && ticks < maxTicks) {
@@ -153,7 +154,7 @@ VolleyAllocations NaturalVolleyAllocations()
         }
         last = AllocationCounter::count();
     };
-    constexpr float kEightTicks = 8 * Time::kFixedDeltaTime / 1.25f;
+    constexpr float kEightTicks = 8 * Time::kFixedDeltaTime / Main::kRunningTimeScale;
     VolleyAllocations result;
     auto measure = [&] {
         allocations = 0;

@@ -36,8 +36,6 @@ std::string Main::IP;
 
 namespace {
 
-// The game runs this much faster than real time whenever it is not paused.
-constexpr float kRunningTimeScale = 1.25f;
 constexpr float kSkipButtonDelay = 0.1f;
 
 PreferenceStore& Prefs() { return PreferenceStore::Instance(); }

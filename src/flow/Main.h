@@ -56,6 +56,9 @@ public:
     static void FadeIn_Restart();
     static void StartRankingScore();
     static void Callback_ScoreChange(int score, int delta, bool isNewRecord);
+    // The game runs this much faster than real time whenever it is not paused, from the start on.
+    static constexpr float kRunningTimeScale = 1.25f;
+
     static void Pause();
     static void UnPause();
 

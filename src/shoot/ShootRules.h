@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/InGameController.h"
 #include "platform/core/Vector.h"
 
 #include <cstdint>
@@ -17,8 +18,8 @@ public:
         int PowerOf(int index) const { return index < extraCount ? power + 1 : power; }
     };
 
-    static constexpr float kBallRadius = 0.35999998f;
-    static constexpr float kStageWidth = 18.0f;
+    static constexpr float kBallRadius = InGameController::_BallRadius();
+    static constexpr float kStageWidth = InGameController::_CurrentStageWidth();
     // Distance per fixed tick at speed 1: 0.4 ball diameters.
     static constexpr float kSpeedPerFrame = 0.8f * kBallRadius;
     static constexpr float kBottomLine = kBallRadius;

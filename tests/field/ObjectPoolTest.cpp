@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         Log::SetEcho(false);
-        _engine = std::make_unique<Engine>();
+        _engine = std::make_unique<Engine>(1.25f);
         GameObject& holder = _engine->SceneRoot().CreateChild("ObjectPoolHolder");
         auto& pool = holder.AddComponent<ObjectPoolHolder>();
         pool._prefab_Ball = PrefabOf<KindA>("Ball");

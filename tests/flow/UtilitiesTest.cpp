@@ -16,7 +16,7 @@ struct Owner : Component {
 
 TEST(CoroutineUtil, TimeThreadOfHalfASecondAtScaleOnePointTwoFiveEndsAfterTwentyFourSteps)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     int calls = 0;
     float last = 0;
@@ -42,7 +42,7 @@ TEST(CoroutineUtil, TimeThreadOfHalfASecondAtScaleOnePointTwoFiveEndsAfterTwenty
 
 TEST(CoroutineUtil, TimeThreadStandsStillAtScaleZeroRealTimeThreadDoesNot)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     bool game = false, real = false;
     Scheduler::Start(owner, CoroutineUtil::TimeThread(0.5f, nullptr, [&] { game = true; }));

@@ -33,7 +33,7 @@ struct CameraRig {
             engine.RunFrame(1.0f / 60);
     }
 
-    Engine engine;
+    Engine engine { 1.25f };
     CameraController* controller = nullptr;
     Camera* camera = nullptr;
     CameraLetterBox* letterBox = nullptr;

@@ -42,7 +42,7 @@ struct FadeRig {
         return frames;
     }
 
-    Engine engine;
+    Engine engine { 1.25f };
     SceneChanger* changer = nullptr;
     UISprite* sprite = nullptr;
 };

@@ -120,7 +120,7 @@ public:
     }
 
     TempFolder _folder;
-    Engine _engine;
+    Engine _engine { 1.25f };
     UIRoot* _uiRoot = nullptr;
     UICamera* _camera = nullptr;
     PopupScene::Parts _parts;

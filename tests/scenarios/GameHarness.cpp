@@ -105,7 +105,7 @@ GameHarness::GameHarness(Options options)
         UserData::_GameStatus(options.savedGame);
 
     _physics = std::make_unique<PhysicsWorld>();
-    _engine = std::make_unique<Engine>();
+    _engine = std::make_unique<Engine>(Main::kRunningTimeScale);
     _audio = AudioDevice::Open(AudioDevice::Backend::Null);
     _engine->audio(_audio.get());
     _uiInput = std::make_unique<UIInputBridge>();

@@ -43,7 +43,7 @@ protected:
         Log::SetSink([this](Log::Level, std::string_view line) { _lines.emplace_back(line); });
         FN::_SaveDataPath_Internal(_folder.Path().string() + "/");
         UserData::Initialize();
-        _engine = std::make_unique<Engine>();
+        _engine = std::make_unique<Engine>(1.25f);
         _physics = std::make_unique<PhysicsWorld>();
         GameObject& root = _engine->SceneRoot();
         ColorConfigs::Initialize_GUIColor();

@@ -44,7 +44,7 @@ struct SoundFixture : ::testing::Test {
 
     TempFolder folder;
     RecordingAudioDevice audio;
-    Engine engine;
+    Engine engine { 1.25f };
 };
 
 } // namespace

@@ -20,7 +20,7 @@
 // in-game controller to hang field or shooter parts under: the part of the scene both need.
 struct PlayfieldWorld {
     PlayfieldWorld()
-        : engine(std::make_unique<Engine>())
+        : engine(std::make_unique<Engine>(1.25f))
         , physics(std::make_unique<PhysicsWorld>())
     {
         engine->hooks().physicsStep = [p = physics.get()] {

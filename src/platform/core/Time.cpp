@@ -5,7 +5,7 @@
 namespace {
 
 struct Clock {
-    float timeScale = 1.25f;
+    float timeScale = 1;
     float frameDelta = 0;
     float unscaledDelta = 0;
     bool inFixedTick = false;

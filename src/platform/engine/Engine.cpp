@@ -7,12 +7,13 @@
 
 Engine* Engine::_instance = nullptr;
 
-Engine::Engine()
+Engine::Engine(float timeScale)
     : _root(std::make_unique<GameObject>("Scene"))
 {
     assert(!_instance);
     _instance = this;
     Time::Reset();
+    Time::timeScale(timeScale);
 }
 
 Engine::~Engine()

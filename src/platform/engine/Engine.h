@@ -24,7 +24,8 @@ public:
         std::function<bool(int& width, int& height, std::vector<std::uint8_t>& rgba)> captureScreen;
     };
 
-    Engine();
+    // The game's time scale until it sets one.
+    explicit Engine(float timeScale);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -40,7 +40,7 @@ FrameTask LogAtEndOfFrame(std::vector<std::string>& log)
 
 TEST(Engine, FrameRunsInputFixedPhysicsFrameTasksLateRenderEndOfFrame)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     std::vector<std::string> log;
     auto& recorder = engine.SceneRoot().CreateChild("r").AddComponent<Recorder>(log);
     engine.AddFixedTick(recorder);
@@ -59,7 +59,7 @@ TEST(Engine, FrameRunsInputFixedPhysicsFrameTasksLateRenderEndOfFrame)
 
 TEST(Engine, TimeScaleGivesFiveFixedTicksInFourFramesAndZeroStopsThem)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.25f);
     int ticks = 0;
     for (int i = 0; i < 400; ++i) {
@@ -77,7 +77,7 @@ TEST(Engine, TimeScaleGivesFiveFixedTicksInFourFramesAndZeroStopsThem)
 
 TEST(Engine, LongStallSimulatesAtMostAThirdOfASecond)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     engine.RunFrame(5.0f);
     EXPECT_EQ(engine.FixedTicksLastFrame(), 20);
 }

@@ -81,7 +81,7 @@ TEST(FrameTask, AnExceptionEndsTheTaskWithALogLine)
 
 TEST(Scheduler, StartRunsAtOnceThenAfterFrameTicks)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     int steps = 0;
     Scheduler::Start(owner, Count(steps));
@@ -92,7 +92,7 @@ TEST(Scheduler, StartRunsAtOnceThenAfterFrameTicks)
 
 TEST(Scheduler, DeactivationOrDestructionStopsTasksForGood)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     GameObject& object = engine.SceneRoot().CreateChild("o");
     GameObject& child = object.CreateChild("child");
     auto& owner = child.AddComponent<Owner>();
@@ -115,7 +115,7 @@ TEST(Scheduler, DeactivationOrDestructionStopsTasksForGood)
 
 TEST(Scheduler, GameTimeWaitsStandStillAtScaleZeroRealTimeWaitsGoOn)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     bool game = false, real = false;
     Scheduler::Start(owner, WaitThenFlag(WaitSeconds { 0.5f }, game));
@@ -133,7 +133,7 @@ TEST(Scheduler, GameTimeWaitsStandStillAtScaleZeroRealTimeWaitsGoOn)
 
 TEST(Scheduler, WaitUntilAndWaitForAnotherTask)
 {
-    Engine engine;
+    Engine engine { 1.25f };
     auto& owner = engine.SceneRoot().CreateChild("o").AddComponent<Owner>();
     bool open = false, done = false;
     TaskHandle gate = Scheduler::Start(

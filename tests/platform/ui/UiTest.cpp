@@ -50,7 +50,7 @@ struct UiFixture : ::testing::Test {
         engine.RunFrame(1.0f / 60);
     }
 
-    Engine engine;
+    Engine engine { 1.25f };
     UIRoot* root = nullptr;
     UICamera* camera = nullptr;
 };

@@ -3,180 +3,55 @@
 #include "StateDump.h"
 
 #include "flow/Main.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Settings.h"
-#include "platform/core/Time.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
-#include "platform/input/SdlInputPump.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/Network.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Canvas.h"
-#include "platform/render/FontLocator.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/sdl/OffscreenBackend.h"
-#include "platform/render/sdl/SdlWindowBackend.h"
-#include "platform/storage/AppFolders.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/ui/UICamera.h"
-#include "platform/ui/UIInputBridge.h"
-#include "platform/ui/UIRenderer.h"
-#include "platform/ui/UIRoot.h"
 #include "scene/GameScene.h"
 #include "scene/GameView.h"
 
-#include <SDL.h>
-
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-void BringUpPlatform(const AppOptions& options)
+Runtime::Options RuntimeOptions(const AppOptions& options)
 {
-    AppFolders::Initialize(options.dataDir ? std::optional<std::filesystem::path>(*options.dataDir) : std::nullopt);
-    Log::OpenFile(AppFolders::State() / "game.log");
-    FontLocator::UseCache(AppFolders::Cache() / "fonts");
-    Settings::Load(AppFolders::Data() / "settings");
-    PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
-    Random::SeedShared(options.seed);
-    Device::Reset();
-    if (!options.language.empty())
-        Device::OverrideLanguage(options.language);
-    Device::SetPlatform(options.platform);
-    Network::SetReachable(options.network);
-    Input::Reset();
+    Runtime::Options runtime;
+    runtime.display = options.headless ? Runtime::Display::Offscreen : Runtime::Display::Window;
+    runtime.screenWidth = options.screenWidth;
+    runtime.screenHeight = options.screenHeight;
+    if (options.dataDir)
+        runtime.dataDir = *options.dataDir;
+    runtime.seed = options.seed;
+    runtime.language = options.language;
+    runtime.platform = options.platform;
+    runtime.network = options.network;
+    runtime.timeScale = Main::kRunningTimeScale;
     if (options.headless)
-        Device::SetURLOpener("true"); // a script never starts a real browser
+        runtime.urlOpener = "true"; // a script never starts a real browser
+    runtime.buildScene = [](Engine& engine) { GameScene::Build(engine); };
+    return runtime;
 }
 
 } // namespace
 
 GameSession::GameSession(const AppOptions& options)
     : _options(options)
+    , _runtime(std::make_unique<Runtime>(RuntimeOptions(options)))
 {
-    BringUpPlatform(options);
-    if (options.headless) {
-        _backend = std::make_unique<OffscreenBackend>(options.screenWidth, options.screenHeight);
-        _audio = AudioDevice::Open(AudioDevice::Backend::Null);
-    } else {
-        SdlWindowBackend::Options window;
-        window.width = options.screenWidth;
-        window.height = options.screenHeight;
-        _backend = std::make_unique<SdlWindowBackend>(window);
-        _audio = AudioDevice::Open(AudioDevice::Backend::OpenAL);
-    }
-    Screen::Set(_backend->width(), _backend->height());
-
-    _engine = std::make_unique<Engine>(Main::kRunningTimeScale);
-    _physics = std::make_unique<PhysicsWorld>();
-    _uiInput = std::make_unique<UIInputBridge>();
-    _engine->audio(_audio.get());
-
-    Engine::Hooks& hooks = _engine->hooks();
-    hooks.beginFrame = [this] {
-        if (auto* window = dynamic_cast<SdlWindowBackend*>(_backend.get())) {
-            window->PollEvents([window](const SDL_Event& e) {
-                SdlInputPump::Handle(
-                    e, window->windowWidth(), window->windowHeight(), window->width(), window->height());
-            });
-            Screen::Set(window->width(), window->height());
-        }
-        Input::BeginFrame();
-        _uiInput->Process();
-    };
-    hooks.physicsStep = [this] {
-        _physics->Step(Time::fixedDeltaTime());
-        _physics->DispatchContacts();
-    };
-    hooks.afterFrameTicks = [] { HttpClient::Poll(); };
-    // Trails and particles keep time every frame; the headless picture is only drawn when a
-    // screenshot asks for it (a software frame at 1080x1920 costs far more than the game's work).
-    hooks.render = [this] {
-        RenderSystem::Update();
-        if (!_options.headless)
-            Render();
-    };
-
-    hooks.captureScreen = [this](int& width, int& height, std::vector<std::uint8_t>& rgba) {
-        // Drawn again and read before it is shown: a window's presented picture cannot be read
-        // back, and headless frames are drawn only when a picture is asked for.
-        Draw();
-        width = _backend->width();
-        height = _backend->height();
-        return _backend->ReadPixels(rgba);
-    };
-
-    GameScene::Build(*_engine);
 }
 
-GameSession::~GameSession()
-{
-    _engine->DestroyScene();
-    _engine.reset();
-    _physics.reset();
-    Log::CloseFile();
-}
+GameSession::~GameSession() = default;
 
-void GameSession::Render()
-{
-    Draw();
-    _backend->Present();
-}
+Engine& GameSession::engine() { return _runtime->engine(); }
 
-void GameSession::Draw()
-{
-    Canvas& canvas = _backend->canvas();
-    canvas.BeginFrame();
-    RenderSystem::Render(canvas);
-    if (UIRoot* ui = UIRoot::Instance())
-        UIRenderer::Draw(ui->BuildDrawList(), canvas);
-    canvas.EndFrame();
-}
+void GameSession::Render() { _runtime->Render(); }
 
-void GameSession::RunFrame(float realDelta)
-{
-    _engine->RunFrame(realDelta);
-    _audio->Update(realDelta);
-}
+void GameSession::RunFrame(float realDelta) { _runtime->RunFrame(realDelta); }
 
-bool GameSession::QuitRequested() const { return _engine->QuitRequested() || Device::QuitRequested(); }
+bool GameSession::QuitRequested() const { return _runtime->QuitRequested(); }
 
-int GameSession::RunWindow()
-{
-    auto* window = dynamic_cast<SdlWindowBackend*>(_backend.get());
-    if (!window || !window->valid()) {
-        Log::Error("GameSession.RunWindow() / no window could be opened");
-        return 1;
-    }
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kFrame = std::chrono::microseconds(16667);
-    auto last = Clock::now();
-    while (!QuitRequested() && !window->closeRequested()) {
-        const auto now = Clock::now();
-        const float delta = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // A phone in the background stops game time and sound; the window does the same.
-        const bool suspended = window->suspended();
-        if (suspended != _suspended) {
-            _suspended = suspended;
-            suspended ? _audio->Pause() : _audio->Resume();
-        }
-        RunFrame(suspended ? 0.0f : std::min(delta, 0.25f));
-        // Vsync paces the loop; where it does not (no vsync, minimised), cap at 60 frames per second.
-        const auto spent = Clock::now() - now;
-        if (spent + std::chrono::milliseconds(2) < kFrame)
-            std::this_thread::sleep_for(kFrame - spent);
-    }
-    return 0;
-}
+int GameSession::RunWindow() { return _runtime->RunWindow(); }
 
 void GameSession::QueueTouch(Phase phase, float x, float y, int finger)
 {
@@ -245,7 +120,7 @@ bool GameSession::Screenshot(const std::filesystem::path& file, std::string& err
 {
     if (_options.headless)
         Render();
-    if (!_backend->SavePNG(file)) {
+    if (!_runtime->SavePNG(file)) {
         error = "cannot write " + file.string();
         return false;
     }

@@ -8,12 +8,8 @@
 #include <memory>
 #include <string>
 
-class AudioDevice;
 class Engine;
-class PhysicsWorld;
-class RenderBackend;
-class StateDump;
-class UIInputBridge;
+class Runtime;
 
 // The whole game in one process: the platform brought up for a window or headless, the scene
 // built, and one frame at a time.
@@ -44,19 +40,11 @@ public:
     bool Screenshot(const std::filesystem::path& file, std::string& error);
     [[noreturn]] void Crash();
 
-    Engine& engine() { return *_engine; }
+    Engine& engine();
     // Draws the scene into the window or, headless, into the picture in memory.
     void Render();
 
 private:
-    // The scene into the backend's canvas, not yet shown.
-    void Draw();
-
     AppOptions _options;
-    std::unique_ptr<RenderBackend> _backend;
-    std::unique_ptr<AudioDevice> _audio;
-    std::unique_ptr<Engine> _engine;
-    std::unique_ptr<PhysicsWorld> _physics;
-    std::unique_ptr<UIInputBridge> _uiInput;
-    bool _suspended = false;
+    std::unique_ptr<Runtime> _runtime;
 };

@@ -7,22 +7,13 @@
 #include "flow/InGameController.h"
 #include "flow/Main.h"
 #include "online/FN.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Time.h"
-#include "platform/device/Device.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
-#include "platform/net/Network.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/storage/AppFolders.h"
+#include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/ui/UIInputBridge.h"
 #include "scene/GameScene.h"
 #include "scene/GameView.h"
 #include "shoot/Ball.h"
@@ -75,63 +66,44 @@ GameHarness::GameHarness(Options options)
     if (_dataDir.empty())
         _dataDir = MakeTempDir();
 
-    // Process-wide state starts as a fresh run's.
-    Device::Reset();
-    Device::SetScreenSize(options.screenWidth, options.screenHeight);
-    Screen::Set(options.screenWidth, options.screenHeight);
-    RenderSystem::SetScreenSize(options.screenWidth, options.screenHeight);
-    Random::SeedShared(options.seed);
-    Input::Reset();
+    // Game-wide state starts as a fresh run's.
     TouchInputRecognizer::Clear();
     Main::isAdSkip = false;
-    Network::SetReachable(options.network);
 
-    AppFolders::Initialize(_dataDir);
-    PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
-    PreferenceStore& prefs = PreferenceStore::Instance();
-    prefs.SetInt(PlayerPrefs_Config::SetStateSpeedMode, 1);
-    prefs.SetInt(PlayerPrefs_Config::ActiveSpeedMode, options.speedMode ? 1 : 0);
-    prefs.SetInt(PlayerPrefs_Config::ActivePowerMode, options.powerMode ? 1 : 0);
-    prefs.SetInt(PlayerPrefs_Config::ReviveCount, options.reviveCount);
+    Runtime::Options runtime;
+    runtime.screenWidth = options.screenWidth;
+    runtime.screenHeight = options.screenHeight;
+    runtime.dataDir = _dataDir;
+    runtime.keepFiles = false;
+    runtime.seed = options.seed;
+    runtime.network = options.network;
+    runtime.timeScale = Main::kRunningTimeScale;
+    runtime.beforeScene = [&options] {
+        PreferenceStore& prefs = PreferenceStore::Instance();
+        prefs.SetInt(PlayerPrefs_Config::SetStateSpeedMode, 1);
+        prefs.SetInt(PlayerPrefs_Config::ActiveSpeedMode, options.speedMode ? 1 : 0);
+        prefs.SetInt(PlayerPrefs_Config::ActivePowerMode, options.powerMode ? 1 : 0);
+        prefs.SetInt(PlayerPrefs_Config::ReviveCount, options.reviveCount);
 
-    // The records the game finds at start-up.
-    FN::Initialize();
-    UserData::Initialize();
-    if (options.dataDir.empty())
-        UserData::_IsTutorialCleared(options.tutorialCleared);
-    if (options.bestScore > 0)
-        UserData::_Score_Best(options.bestScore);
-    if (options.savedGame)
-        UserData::_GameStatus(options.savedGame);
-
-    _physics = std::make_unique<PhysicsWorld>();
-    _engine = std::make_unique<Engine>(Main::kRunningTimeScale);
-    _audio = AudioDevice::Open(AudioDevice::Backend::Null);
-    _engine->audio(_audio.get());
-    _uiInput = std::make_unique<UIInputBridge>();
-    Engine::Hooks& hooks = _engine->hooks();
-    UIInputBridge* uiInput = _uiInput.get();
-    hooks.beginFrame = [uiInput] {
-        Input::BeginFrame();
-        uiInput->Process();
+        // The records the game finds at start-up.
+        FN::Initialize();
+        UserData::Initialize();
+        if (options.dataDir.empty())
+            UserData::_IsTutorialCleared(options.tutorialCleared);
+        if (options.bestScore > 0)
+            UserData::_Score_Best(options.bestScore);
+        if (options.savedGame)
+            UserData::_GameStatus(options.savedGame);
     };
-    PhysicsWorld* physics = _physics.get();
-    hooks.physicsStep = [physics] {
-        physics->Step(Time::fixedDeltaTime());
-        physics->DispatchContacts();
-    };
-    hooks.afterFrameTicks = [] { RenderSystem::Update(); };
-    GameScene::Build(*_engine);
+    runtime.buildScene = [](Engine& engine) { GameScene::Build(engine); };
+    _runtime = std::make_unique<Runtime>(runtime);
     // The first frame places the camera; touches are aimed at what the player sees.
     RunFrames(1);
 }
 
 GameHarness::~GameHarness()
 {
-    _engine->DestroyScene();
-    _engine.reset();
-    _physics.reset();
-    _audio.reset();
+    _runtime.reset();
     TouchInputRecognizer::Clear();
     Input::Reset();
     PreferenceStore::Instance().Close();
@@ -144,8 +116,7 @@ GameHarness::~GameHarness()
 void GameHarness::RunFrames(int count)
 {
     for (int i = 0; i < count; ++i) {
-        _engine->RunFrame(kFrameSeconds);
-        _audio->Update(kFrameSeconds);
+        _runtime->RunFrame(kFrameSeconds);
         ++_frames;
     }
 }

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-class AudioDevice;
 class Ball;
-class Engine;
-class PhysicsWorld;
+class Runtime;
 class Shooter;
-class UIInputBridge;
 
-// The whole game in this process, as the headless runner runs it: engine, physics, input and the
+// The whole game in this process, as the headless runner runs it: the platform's runtime and the
 // game scene, frames of 1/60 s real time, touches through the platform's input queue.
 class GameHarness {
 public:
@@ -110,9 +107,6 @@ public:
 private:
     std::filesystem::path _dataDir;
     bool _ownsDataDir = false;
-    std::unique_ptr<AudioDevice> _audio;
-    std::unique_ptr<PhysicsWorld> _physics;
-    std::unique_ptr<UIInputBridge> _uiInput;
-    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Runtime> _runtime;
     long _frames = 0;
 };

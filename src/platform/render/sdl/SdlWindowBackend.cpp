@@ -1,8 +1,10 @@
 #include "platform/render/sdl/SdlWindowBackend.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/sdl/ReadRendererPixels.h"
+#include "platform/render/sdl/SdlInputPump.h"
 
 #include <SDL2/SDL.h>
 
@@ -119,6 +121,13 @@ void SdlWindowBackend::PollEvents(const std::function<void(const SDL_Event&)>& f
         if (forward)
             forward(event);
     }
+}
+
+void SdlWindowBackend::PumpEvents()
+{
+    PollEvents(
+        [this](const SDL_Event& e) { SdlInputPump::Handle(e, windowWidth(), windowHeight(), width(), height()); });
+    Screen::Set(width(), height());
 }
 
 void SdlWindowBackend::Raise(Event event)

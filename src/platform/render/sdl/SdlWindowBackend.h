@@ -47,6 +47,8 @@ public:
     // Reads all pending events; window events update the state below and reach `onEvent`; every
     // event (window events too) is handed to `forward`.
     void PollEvents(const std::function<void(const SDL_Event&)>& forward = {});
+    // Reads all pending events into the input queue; the screen takes the drawable's size.
+    void PumpEvents();
     // Called for each window event as it is read.
     std::function<void(Event)> onEvent;
 

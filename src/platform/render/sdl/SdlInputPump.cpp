@@ -1,8 +1,8 @@
-#include "platform/input/SdlInputPump.h"
+#include "platform/render/sdl/SdlInputPump.h"
 
 #include "platform/input/Input.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 void SdlInputPump::Handle(const SDL_Event& e, int windowWidth, int windowHeight, int drawableWidth, int drawableHeight)
 {

@@ -1,0 +1,184 @@
+#include "platform/engine/Runtime.h"
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Network.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Canvas.h"
+#include "platform/render/FontLocator.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/sdl/OffscreenBackend.h"
+#include "platform/render/sdl/SdlWindowBackend.h"
+#include "platform/storage/AppFolders.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/UIInputBridge.h"
+#include "platform/ui/UIRenderer.h"
+#include "platform/ui/UIRoot.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void BringUpPlatform(const Runtime::Options& options)
+{
+    AppFolders::Initialize(options.dataDir);
+    if (options.keepFiles) {
+        Log::OpenFile(AppFolders::State() / "game.log");
+        FontLocator::UseCache(AppFolders::Cache() / "fonts");
+        Settings::Load(AppFolders::Data() / "settings");
+    }
+    PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
+    Random::SeedShared(options.seed);
+    Device::Reset();
+    if (!options.language.empty())
+        Device::OverrideLanguage(options.language);
+    Device::SetPlatform(options.platform);
+    Network::SetReachable(options.network);
+    Input::Reset();
+    if (!options.urlOpener.empty())
+        Device::SetURLOpener(options.urlOpener);
+}
+
+} // namespace
+
+Runtime::Runtime(const Options& options)
+    : _display(options.display)
+{
+    BringUpPlatform(options);
+    if (options.beforeScene)
+        options.beforeScene();
+    if (_display == Display::Window) {
+        SdlWindowBackend::Options window;
+        window.width = options.screenWidth;
+        window.height = options.screenHeight;
+        auto backend = std::make_unique<SdlWindowBackend>(window);
+        _window = backend.get();
+        _backend = std::move(backend);
+        _audio = AudioDevice::Open(AudioDevice::Backend::OpenAL);
+    } else {
+        if (_display == Display::Offscreen)
+            _backend = std::make_unique<OffscreenBackend>(options.screenWidth, options.screenHeight);
+        _audio = AudioDevice::Open(AudioDevice::Backend::Null);
+    }
+    if (_backend)
+        Screen::Set(_backend->width(), _backend->height());
+    else
+        Screen::Set(options.screenWidth, options.screenHeight);
+
+    _engine = std::make_unique<Engine>(options.timeScale);
+    _physics = std::make_unique<PhysicsWorld>();
+    _uiInput = std::make_unique<UIInputBridge>();
+    _engine->audio(_audio.get());
+    InstallHooks();
+    if (options.buildScene)
+        options.buildScene(*_engine);
+}
+
+Runtime::~Runtime()
+{
+    _engine->DestroyScene();
+    _engine.reset();
+    _physics.reset();
+    Log::CloseFile();
+}
+
+void Runtime::InstallHooks()
+{
+    Engine::Hooks& hooks = _engine->hooks();
+    hooks.beginFrame = [this] {
+        if (_window)
+            _window->PumpEvents();
+        Input::BeginFrame();
+        _uiInput->Process();
+    };
+    hooks.physicsStep = [this] {
+        _physics->Step(Time::fixedDeltaTime());
+        _physics->DispatchContacts();
+    };
+    hooks.afterFrameTicks = [] { HttpClient::Poll(); };
+    // Trails and particles keep time every frame; the headless picture is only drawn when a
+    // screenshot asks for it (a software frame at 1080x1920 costs far more than the game's work).
+    hooks.render = [this] {
+        RenderSystem::Update();
+        if (_window)
+            Render();
+    };
+    if (_backend)
+        hooks.captureScreen
+            = [this](int& width, int& height, std::vector<std::uint8_t>& rgba) { return Capture(width, height, rgba); };
+}
+
+bool Runtime::Capture(int& width, int& height, std::vector<std::uint8_t>& rgba)
+{
+    // Drawn again and read before it is shown: a window's presented picture cannot be read
+    // back, and headless frames are drawn only when a picture is asked for.
+    Draw();
+    width = _backend->width();
+    height = _backend->height();
+    return _backend->ReadPixels(rgba);
+}
+
+void Runtime::Render()
+{
+    if (!_backend)
+        return;
+    Draw();
+    _backend->Present();
+}
+
+void Runtime::Draw()
+{
+    Canvas& canvas = _backend->canvas();
+    canvas.BeginFrame();
+    RenderSystem::Render(canvas);
+    if (UIRoot* ui = UIRoot::Instance())
+        UIRenderer::Draw(ui->BuildDrawList(), canvas);
+    canvas.EndFrame();
+}
+
+bool Runtime::SavePNG(const std::filesystem::path& file) { return _backend && _backend->SavePNG(file); }
+
+void Runtime::RunFrame(float realDelta)
+{
+    _engine->RunFrame(realDelta);
+    _audio->Update(realDelta);
+}
+
+bool Runtime::QuitRequested() const { return _engine->QuitRequested() || Device::QuitRequested(); }
+
+int Runtime::RunWindow()
+{
+    if (!_window || !_window->valid()) {
+        Log::Error("Runtime.RunWindow() / no window could be opened");
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    auto last = Clock::now();
+    while (!QuitRequested() && !_window->closeRequested()) {
+        const auto now = Clock::now();
+        const float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A phone in the background stops game time and sound; the window does the same.
+        const bool suspended = _window->suspended();
+        if (suspended != _suspended) {
+            _suspended = suspended;
+            suspended ? _audio->Pause() : _audio->Resume();
+        }
+        RunFrame(suspended ? 0.0f : std::min(delta, 0.25f));
+        // Vsync paces the loop; where it does not (no vsync, minimised), cap at 60 frames per second.
+        const auto spent = Clock::now() - now;
+        if (spent + std::chrono::milliseconds(2) < kFrame)
+            std::this_thread::sleep_for(kFrame - spent);
+    }
+    return 0;
+}

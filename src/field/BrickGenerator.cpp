@@ -154,16 +154,14 @@ void BrickGenerator::Reset()
     _pickUp_List.clear();
     _breakEffect_List.clear();
     _pendingEffects.clear();
-    _thread_SetNewTurn = {};
-    _callback_NewTurnEnd = nullptr;
-    _thread_BreakEffect_List.clear();
-    _thread_PickUpPumping = Thread_PickUpPumping();
+    _thread_SetNewTurn.Reset();
+    _thread_BreakEffect_List.Clear();
+    _thread_PickUpPumping.Start(Thread_PickUpPumping());
 }
 
 void BrickGenerator::SetNewTurn(std::function<void()> endCallback)
 {
-    _callback_NewTurnEnd = std::move(endCallback);
-    _thread_SetNewTurn = Thread_SetNewTurn();
+    _thread_SetNewTurn.Start(Thread_SetNewTurn(), std::move(endCallback));
 }
 
 FrameTask BrickGenerator::Thread_SetNewTurn()
@@ -443,7 +441,7 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
             PushPiece(*piece, effect.impactPosition, forceScale, forcePoint);
         }
     }
-    _thread_BreakEffect_List.push_back(Thread_BrickEffect(std::move(pieces), modelMat, shadowMat));
+    _thread_BreakEffect_List.Add(Thread_BrickEffect(std::move(pieces), modelMat, shadowMat));
 }
 
 void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
@@ -470,7 +468,7 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
         pieces.push_back(piece);
         PushPiece(*piece, effect.impactPosition, 1, effect.position.xy());
     }
-    _thread_BreakEffect_List.push_back(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
+    _thread_BreakEffect_List.Add(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
 }
 
 void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
@@ -592,23 +590,14 @@ void BrickGenerator::MakePendingEffects()
 void BrickGenerator::FrameStep()
 {
     _thread_PickUpPumping.Step();
-
-    if (!_thread_SetNewTurn.Done() && !_thread_SetNewTurn.Step()) {
-        _thread_SetNewTurn = {};
-        // Run after the task is gone: the callback may open the next state, which may reset us.
-        std::function<void()> endCallback = std::move(_callback_NewTurnEnd);
-        _callback_NewTurnEnd = nullptr;
-        if (endCallback)
-            endCallback();
-    }
+    // Its end action may open the next state, which may reset the generator.
+    _thread_SetNewTurn.Step();
 
     for (Brick* brick : _brick_List)
         brick->FrameStep();
 
     MakePendingEffects();
-    for (FrameTask& task : _thread_BreakEffect_List)
-        task.Step();
-    std::erase_if(_thread_BreakEffect_List, [](const FrameTask& task) { return task.Done(); });
+    _thread_BreakEffect_List.Step();
 
     ObjectPoolHolder::PutObjectList(_brick_Expired_List);
     _brick_Expired_List.clear();

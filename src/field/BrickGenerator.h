@@ -6,6 +6,8 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskList.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 #include <memory>
@@ -63,9 +65,9 @@ public:
 
     bool _IsGameOver = false;
 
-    FrameTask _thread_SetNewTurn;
-    FrameTask _thread_PickUpPumping;
-    std::vector<FrameTask> _thread_BreakEffect_List;
+    TaskSlot _thread_SetNewTurn;
+    TaskSlot _thread_PickUpPumping;
+    TaskList _thread_BreakEffect_List;
 
     // Serves only the row layout; seeded from the run's source at Initialize.
     static Random _random;
@@ -99,6 +101,4 @@ private:
     void SetPickUpRingScale(BallPickUp& pickUp, float scale);
 
     std::vector<PendingEffect> _pendingEffects;
-    // Run by the frame step once the new-turn task has ended.
-    std::function<void()> _callback_NewTurnEnd;
 };

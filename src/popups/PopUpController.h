@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tasks/TaskSlot.h"
 #include "popups/AlertInfo.h"
 
 #include <deque>
@@ -34,7 +35,7 @@ public:
     // The popup that is opening, open or closing; null when none is.
     static PopUp* _currentPopUp;
     // The running open or close animation; stepped only by FrameStep.
-    static FrameTask _thread_Director;
+    static TaskSlot _thread_Director;
     // Veil opacity of a fully open popup; the tutorial raises it to 1 until its close ends.
     static float _endAlpha;
     static std::function<void()> _callback_Close;
@@ -100,9 +101,4 @@ private:
     static void SetAlphaScreen(float alpha);
 
     static TaskHandle _coAlertStack;
-    // While FrameStep advances the animation it holds the task itself, so that a Reset from
-    // inside the animation (the end of a close) never destroys the running task; these say what
-    // happened meanwhile.
-    static bool _isStepping;
-    static bool _abandonedWhileStepping;
 };

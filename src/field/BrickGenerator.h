@@ -88,7 +88,41 @@ private:
         Color shadowColor;
     };
 
+    // The bricks and pickups of a new row, as they were spawned.
+    struct NewRow {
+        std::vector<Brick*> bricks;
+        std::vector<BallPickUp*> pickUps;
+    };
+    // The whole field one row down: where each brick and pickup starts, overshoots and ends.
+    struct FieldMove {
+        struct Path {
+            Vector3 start, end, overshoot;
+            Color startColor, endColor;
+        };
+        std::vector<Brick*> bricks;
+        std::vector<BallPickUp*> pickUps;
+        std::vector<Path> brickPaths;
+        std::vector<Path> pickUpPaths;
+        bool reachesLimit = false; // a brick reaches the bottom row: the game-over sink
+    };
+
+    // The new turn's phases, awaited in order: spawn the row, pop it in, move the field down.
     FrameTask Thread_SetNewTurn();
+    NewRow SpawnRow(int durability);
+    // Marks `count` random columns that are neither marked nor taken (draws from `_random`).
+    static void MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken);
+    // Both put the new object on the field, listed, with its collider still off.
+    Brick* SpawnBrick(int column, int row, int hp);
+    BallPickUp* SpawnPickUp(int column, int row);
+    FrameTask Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps);
+    // Lowers every row index and turns the colliders off; `turn` sets the bricks' end colours.
+    FieldMove PrepareMoveDown(int turn);
+    FrameTask Thread_SinkToLimit(FieldMove move);
+    FrameTask Thread_MoveDownOneRow(FieldMove move);
+    static void PlaceAlong(
+        const FieldMove& move, Vector3 FieldMove::Path::*from, Vector3 FieldMove::Path::*to, float t);
+    static void ShadeAlong(const FieldMove& move, float t);
+    static void SettleMove(const FieldMove& move);
     FrameTask Thread_PickUpPumping();
     FrameTask Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
     FrameTask Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);

@@ -16,6 +16,7 @@
 #include "ui/ColorConfigs.h"
 
 #include <algorithm>
+#include <iterator>
 
 PopUpController* PopUpController::_instance = nullptr;
 PopUp* PopUpController::_currentPopUp = nullptr;
@@ -107,7 +108,20 @@ void PopUpController::AddAlert(AlertPopUpType type, bool isPause)
 {
     if (!AlertStackList)
         AlertStackList.emplace();
-    AlertStackList->push_back(AlertInfo { type, isPause });
+    std::deque<AlertInfo>& queue = *AlertStackList;
+    if (queue.size() >= kAlertQueueLimit) {
+        const auto newestOther = std::find_if(queue.rbegin(), queue.rend(),
+            [](const AlertInfo& queued) { return queued.Type != AlertPopUpType::Force_Update; });
+        if (type != AlertPopUpType::Force_Update || newestOther == queue.rend()) {
+            Log::Warning(
+                "PopUpController.AddAlert() / the alert queue is full; " + AlertPopUpTypeName(type) + " is dropped");
+            return;
+        }
+        Log::Warning("PopUpController.AddAlert() / the alert queue is full; " + AlertPopUpTypeName(newestOther->Type)
+            + " makes room for Force_Update");
+        queue.erase(std::next(newestOther).base());
+    }
+    queue.push_back(AlertInfo { type, isPause });
 }
 
 void PopUpController::Reset()

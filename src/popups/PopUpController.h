@@ -41,6 +41,9 @@ public:
     static std::function<void()> _callback_Close;
     // First in, first out; created by the first AddAlert.
     static std::optional<std::deque<AlertInfo>> AlertStackList;
+    // Each alert is answered before the next one shows, so a longer wait helps no one; the game
+    // raises a few at once at most, and a burst (a failing request retried) stays bounded.
+    static constexpr std::size_t kAlertQueueLimit = 16;
     static TaskHandle _coWait;
 
     static bool _IsPopUpOpened() { return _currentPopUp != nullptr; }
@@ -49,7 +52,9 @@ public:
     static void Initialize(std::function<void()> closeCallback);
     // The manager's own scene object; activating it again restarts the alert queue if it stopped.
     static void SetActive(bool active);
-    // Queues an alert; never opens anything itself.
+    // Queues an alert; never opens anything itself. At `kAlertQueueLimit` the new alert is dropped
+    // unless it is a Force_Update, which takes the place of the newest queued alert of another
+    // code (a queue of nothing but Force_Update already holds the alert that never closes).
     static void AddAlert(AlertPopUpType type, bool isPause);
     // Straight to idle without animation: every popup hidden, the game resumed.
     static void Reset();

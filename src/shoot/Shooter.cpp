@@ -154,6 +154,7 @@ void Shooter::ResetCommon()
     _thread_Skip_Prepared = {};
     _thread_AddBall.Reset();
     _thread_GameOver.Reset();
+    _callback_TurnEnd = nullptr;
     _originBallCount = 0;
     _returnBallCount = 0;
     _returnedEmptyBall = false;
@@ -340,6 +341,7 @@ FrameTask Shooter::Thread_AddBall()
 
 void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
 {
+    _callback_TurnEnd = std::move(turnEndCallback);
     const int ballCount = _originBallCount;
     const bool powerMode = IsPowerMode();
     const ShootRules::Grouping grouping = ShootRules::VolleyGrouping(ballCount, powerMode);
@@ -370,7 +372,12 @@ void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
     }
     _thread_AddBall.Reset();
     _thread_Skip_Prepared = Thread_Skip(1, 1);
-    _thread_CheckTurnEnd.Start(Thread_CheckTurnEnd(), std::move(turnEndCallback));
+    _thread_CheckTurnEnd.Start(Thread_CheckTurnEnd(), [this] {
+        // A copy: the next turn may be shot from inside the callback.
+        const std::function<void()> callback = _callback_TurnEnd;
+        if (callback)
+            callback();
+    });
 }
 
 FrameTask Shooter::Thread_Move(Ball* ball, Vector3 dir, std::size_t index)

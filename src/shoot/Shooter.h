@@ -38,7 +38,8 @@ public:
     void Continue();
     void SetNewTurn();
     void AddBall(std::function<void()> endCallback);
-    // `dir` is a unit vector.
+    // `dir` is a unit vector. `turnEndCallback` runs once the turn-end check has ended and left its
+    // slot, so it may open the next turn.
     void Shoot(Vector3 dir, std::function<void()> turnEndCallback);
 
     // Called by the turn states: flight, rolling and turn-end check (before the physics step).
@@ -79,6 +80,7 @@ public:
     int _returnBallCount = 0;
     bool _returnedEmptyBall = false;
     bool _ableToSkip = false;
+    std::function<void()> _callback_TurnEnd;
 
     std::vector<Ball*> _ball_List;
     std::vector<Ball*> _ball_ReadyToShoot_List;

@@ -154,72 +154,90 @@ void BrickGenerator::Reset()
     _pickUp_List.clear();
     _breakEffect_List.clear();
     _pendingEffects.clear();
-    _thread_SetNewTurn = {};
-    _callback_NewTurnEnd = nullptr;
-    _thread_BreakEffect_List.clear();
-    _thread_PickUpPumping = Thread_PickUpPumping();
+    _thread_SetNewTurn.Reset();
+    _thread_BreakEffect_List.Clear();
+    _thread_PickUpPumping.Start(Thread_PickUpPumping());
 }
 
 void BrickGenerator::SetNewTurn(std::function<void()> endCallback)
 {
-    _callback_NewTurnEnd = std::move(endCallback);
-    _thread_SetNewTurn = Thread_SetNewTurn();
+    _thread_SetNewTurn.Start(Thread_SetNewTurn(), std::move(endCallback));
 }
 
 FrameTask BrickGenerator::Thread_SetNewTurn()
 {
-    const int n = InGameController::_CurrentTurn();
-    const int durability = std::max(n, 1);
+    const int turn = InGameController::_CurrentTurn();
+    NewRow row = SpawnRow(std::max(turn, 1));
+    co_await Thread_PopIn(std::move(row.bricks), std::move(row.pickUps));
+    FieldMove move = PrepareMoveDown(turn);
+    if (move.bricks.empty() && move.pickUps.empty())
+        co_return;
+    if (move.reachesLimit)
+        co_await Thread_SinkToLimit(std::move(move));
+    else
+        co_await Thread_MoveDownOneRow(std::move(move));
+}
+
+BrickGenerator::NewRow BrickGenerator::SpawnRow(int durability)
+{
     const int columns = InGameController::_BrickCount_Width();
     const int k = GetCreateCount();
-
     std::vector<bool> hasBrick(static_cast<std::size_t>(columns), false);
     std::vector<bool> hasPickUp(static_cast<std::size_t>(columns), false);
-    for (int marked = 0; marked < k;) {
+    MarkColumns(hasBrick, k, hasPickUp);
+    MarkColumns(hasPickUp, columns < k + 1 ? columns - k : 1, hasBrick);
+
+    NewRow row;
+    for (int c = 0; c < columns; ++c)
+        if (hasBrick[static_cast<std::size_t>(c)])
+            if (Brick* brick = SpawnBrick(c, kSpawnRow, durability))
+                row.bricks.push_back(brick);
+    for (int c = 0; c < columns; ++c)
+        if (hasPickUp[static_cast<std::size_t>(c)])
+            if (BallPickUp* pickUp = SpawnPickUp(c, kSpawnRow))
+                row.pickUps.push_back(pickUp);
+    return row;
+}
+
+void BrickGenerator::MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken)
+{
+    const int columns = static_cast<int>(marks.size());
+    for (int marked = 0; marked < count;) {
         const auto c = static_cast<std::size_t>(_random.Range(0, columns));
-        if (!hasBrick[c]) {
-            hasBrick[c] = true;
+        if (!marks[c] && !taken[c]) {
+            marks[c] = true;
             ++marked;
         }
     }
-    const int p = columns < k + 1 ? columns - k : 1;
-    for (int marked = 0; marked < p;) {
-        const auto c = static_cast<std::size_t>(_random.Range(0, columns));
-        if (!hasBrick[c] && !hasPickUp[c]) {
-            hasPickUp[c] = true;
-            ++marked;
-        }
-    }
+}
 
-    std::vector<Brick*> newBricks;
-    std::vector<BallPickUp*> newPickUps;
-    for (int c = 0; c < columns; ++c) {
-        if (!hasBrick[static_cast<std::size_t>(c)])
-            continue;
-        Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_transform);
-        if (!brick)
-            continue;
-        brick->Initialize(c, kSpawnRow, durability, [this](Brick& b, Vector3 p) { Callback_Destroyed(b, p); });
-        brick->SetScale(kBrickScale);
-        brick->_transform->localPosition(CellPosition(c, kSpawnRow));
-        brick->gameObject().SetActive(true);
-        newBricks.push_back(brick);
-        _brick_List.push_back(brick);
-    }
-    for (int c = 0; c < columns; ++c) {
-        if (!hasPickUp[static_cast<std::size_t>(c)])
-            continue;
-        BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(*_transform);
-        if (!pickUp)
-            continue;
-        pickUp->Initialize(c, kSpawnRow, [this](BallPickUp& u, Vector3 p) { CallBack_PickUp(u, p); });
-        pickUp->_transform->localPosition(CellPosition(c, kSpawnRow));
-        pickUp->gameObject().SetActive(true);
-        newPickUps.push_back(pickUp);
-        _pickUp_List.push_back(pickUp);
-    }
+Brick* BrickGenerator::SpawnBrick(int column, int row, int hp)
+{
+    Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_transform);
+    if (!brick)
+        return nullptr;
+    brick->Initialize(column, row, hp, [this](Brick& b, Vector3 p) { Callback_Destroyed(b, p); });
+    brick->SetScale(kBrickScale);
+    brick->_transform->localPosition(CellPosition(column, row));
+    brick->gameObject().SetActive(true);
+    _brick_List.push_back(brick);
+    return brick;
+}
 
-    // Pop-in of the new row.
+BallPickUp* BrickGenerator::SpawnPickUp(int column, int row)
+{
+    BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(*_transform);
+    if (!pickUp)
+        return nullptr;
+    pickUp->Initialize(column, row, [this](BallPickUp& u, Vector3 p) { CallBack_PickUp(u, p); });
+    pickUp->_transform->localPosition(CellPosition(column, row));
+    pickUp->gameObject().SetActive(true);
+    _pickUp_List.push_back(pickUp);
+    return pickUp;
+}
+
+FrameTask BrickGenerator::Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps)
+{
     for (float elapsed = 0; elapsed < kPopSeconds; elapsed += Time::deltaTime()) {
         Vector3 brickScale;
         float pickUpScale;
@@ -232,104 +250,107 @@ FrameTask BrickGenerator::Thread_SetNewTurn()
             brickScale = Vector3::Lerp(kBrickPopScale, kBrickScale, t);
             pickUpScale = kPickUpPopScale + (1 - kPickUpPopScale) * t;
         }
-        for (Brick* brick : newBricks) {
+        for (Brick* brick : bricks) {
             brick->_transform_Model->localScale(brickScale);
             brick->SetNumberScale(brickScale.y / kBrickScale.y);
         }
-        for (BallPickUp* pickUp : newPickUps)
+        for (BallPickUp* pickUp : pickUps)
             pickUp->_transform->localScale({ pickUpScale, pickUpScale, pickUpScale });
         co_await NextStep {};
     }
-    for (Brick* brick : newBricks) {
+    for (Brick* brick : bricks) {
         brick->SetScale(kBrickScale);
         brick->SetNumberScale(1);
     }
-    for (BallPickUp* pickUp : newPickUps)
+    for (BallPickUp* pickUp : pickUps)
         pickUp->_transform->localScale({ 1, 1, 1 });
+}
 
-    // The whole field moves down one row; nothing may touch it meanwhile.
-    struct Move {
-        Vector3 start, end, overshoot;
-        Color startColor, endColor;
+BrickGenerator::FieldMove BrickGenerator::PrepareMoveDown(int turn)
+{
+    // Nothing on the field may be hit while it moves.
+    FieldMove move { _brick_List, _pickUp_List, {}, {}, false };
+    const Vector3 oneRow { 0, InGameController::_BrickHeight(), 0 };
+    const auto pathFrom = [&oneRow](Vector3 start) {
+        return FieldMove::Path { start, start - oneRow, start - oneRow * 1.5f, {}, {} };
     };
-    const std::vector<Brick*> bricks = _brick_List;
-    const std::vector<BallPickUp*> pickUps = _pickUp_List;
-    std::vector<Move> brickMoves;
-    std::vector<Move> pickUpMoves;
-    bool isGameOverMove = false;
-    if (!bricks.empty() || !pickUps.empty()) {
-        const Vector3 oneRow { 0, InGameController::_BrickHeight(), 0 };
-        const auto moveFrom = [&](Vector3 start) {
-            return Move { start, start - oneRow, start - oneRow * 1.5f, {}, {} };
-        };
-        for (Brick* brick : bricks) {
-            brick->_collider->enabled(false);
-            Move m = moveFrom(brick->_transform->localPosition());
-            m.startColor = brick->ModelColor();
-            m.endColor = Brick::ModelColorFor(brick->_HP(), n);
-            brickMoves.push_back(m);
-        }
-        for (BallPickUp* pickUp : pickUps) {
-            pickUp->_collider->enabled(false);
-            pickUpMoves.push_back(moveFrom(pickUp->_transform->localPosition()));
-        }
-        for (Brick* brick : bricks) {
-            brick->_locationY(brick->_locationY() - 1);
-            isGameOverMove = isGameOverMove || brick->_locationY() < 1;
-        }
-        for (BallPickUp* pickUp : pickUps)
-            pickUp->_locationY(pickUp->_locationY() - 1);
+    for (Brick* brick : move.bricks) {
+        brick->_collider->enabled(false);
+        FieldMove::Path path = pathFrom(brick->_transform->localPosition());
+        path.startColor = brick->ModelColor();
+        path.endColor = Brick::ModelColorFor(brick->_HP(), turn);
+        move.brickPaths.push_back(path);
+    }
+    for (BallPickUp* pickUp : move.pickUps) {
+        pickUp->_collider->enabled(false);
+        move.pickUpPaths.push_back(pathFrom(pickUp->_transform->localPosition()));
+    }
+    for (Brick* brick : move.bricks) {
+        brick->_locationY(brick->_locationY() - 1);
+        move.reachesLimit = move.reachesLimit || brick->_locationY() < 1;
+    }
+    for (BallPickUp* pickUp : move.pickUps)
+        pickUp->_locationY(pickUp->_locationY() - 1);
+    return move;
+}
 
-        if (isGameOverMove) {
-            for (float elapsed = 0; elapsed < kGameOverMoveSeconds; elapsed += Time::deltaTime()) {
-                const float t = elapsed / kGameOverMoveSeconds;
-                const float along = FieldEase::Accelerated(t * t);
-                const float shade = FieldEase::Decelerated(t);
-                for (std::size_t i = 0; i < bricks.size(); ++i) {
-                    bricks[i]->_transform->localPosition(Vector3::Lerp(brickMoves[i].start, brickMoves[i].end, along));
-                    bricks[i]->SetModelColor(Color::Lerp(brickMoves[i].startColor, brickMoves[i].endColor, shade));
-                }
-                for (std::size_t i = 0; i < pickUps.size(); ++i)
-                    pickUps[i]->_transform->localPosition(
-                        Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].end, along));
-                co_await NextStep {};
-            }
-            _IsGameOver = true;
+void BrickGenerator::PlaceAlong(
+    const FieldMove& move, Vector3 FieldMove::Path::*from, Vector3 FieldMove::Path::*to, float t)
+{
+    for (std::size_t i = 0; i < move.bricks.size(); ++i)
+        move.bricks[i]->_transform->localPosition(Vector3::Lerp(move.brickPaths[i].*from, move.brickPaths[i].*to, t));
+    for (std::size_t i = 0; i < move.pickUps.size(); ++i)
+        move.pickUps[i]->_transform->localPosition(
+            Vector3::Lerp(move.pickUpPaths[i].*from, move.pickUpPaths[i].*to, t));
+}
+
+void BrickGenerator::ShadeAlong(const FieldMove& move, float t)
+{
+    for (std::size_t i = 0; i < move.bricks.size(); ++i)
+        move.bricks[i]->SetModelColor(Color::Lerp(move.brickPaths[i].startColor, move.brickPaths[i].endColor, t));
+}
+
+void BrickGenerator::SettleMove(const FieldMove& move)
+{
+    for (std::size_t i = 0; i < move.bricks.size(); ++i) {
+        move.bricks[i]->_transform->localPosition(move.brickPaths[i].end);
+        move.bricks[i]->Refresh();
+        move.bricks[i]->_collider->enabled(true);
+    }
+    for (std::size_t i = 0; i < move.pickUps.size(); ++i) {
+        move.pickUps[i]->_transform->localPosition(move.pickUpPaths[i].end);
+        move.pickUps[i]->_collider->enabled(true);
+    }
+}
+
+FrameTask BrickGenerator::Thread_SinkToLimit(FieldMove move)
+{
+    using Path = FieldMove::Path;
+    for (float elapsed = 0; elapsed < kGameOverMoveSeconds; elapsed += Time::deltaTime()) {
+        const float t = elapsed / kGameOverMoveSeconds;
+        PlaceAlong(move, &Path::start, &Path::end, FieldEase::Accelerated(t * t));
+        ShadeAlong(move, FieldEase::Decelerated(t));
+        co_await NextStep {};
+    }
+    _IsGameOver = true;
+    SettleMove(move);
+}
+
+FrameTask BrickGenerator::Thread_MoveDownOneRow(FieldMove move)
+{
+    using Path = FieldMove::Path;
+    for (float elapsed = 0; elapsed < kMoveSeconds; elapsed += Time::deltaTime()) {
+        if (elapsed < kMoveSwitch) {
+            const float t = FieldEase::Decelerated(elapsed / kMoveSwitch);
+            PlaceAlong(move, &Path::start, &Path::overshoot, t);
+            ShadeAlong(move, t);
         } else {
-            for (float elapsed = 0; elapsed < kMoveSeconds; elapsed += Time::deltaTime()) {
-                if (elapsed < kMoveSwitch) {
-                    const float t = FieldEase::Decelerated(elapsed / kMoveSwitch);
-                    for (std::size_t i = 0; i < bricks.size(); ++i) {
-                        const Move& m = brickMoves[i];
-                        bricks[i]->_transform->localPosition(Vector3::Lerp(m.start, m.overshoot, t));
-                        bricks[i]->SetModelColor(Color::Lerp(m.startColor, m.endColor, t));
-                    }
-                    for (std::size_t i = 0; i < pickUps.size(); ++i)
-                        pickUps[i]->_transform->localPosition(
-                            Vector3::Lerp(pickUpMoves[i].start, pickUpMoves[i].overshoot, t));
-                } else {
-                    const float t = FieldEase::Accelerated((elapsed - kMoveSwitch) / (kMoveSeconds - kMoveSwitch));
-                    for (std::size_t i = 0; i < bricks.size(); ++i)
-                        bricks[i]->_transform->localPosition(
-                            Vector3::Lerp(brickMoves[i].overshoot, brickMoves[i].end, t));
-                    for (std::size_t i = 0; i < pickUps.size(); ++i)
-                        pickUps[i]->_transform->localPosition(
-                            Vector3::Lerp(pickUpMoves[i].overshoot, pickUpMoves[i].end, t));
-                }
-                co_await NextStep {};
-            }
+            const float t = FieldEase::Accelerated((elapsed - kMoveSwitch) / (kMoveSeconds - kMoveSwitch));
+            PlaceAlong(move, &Path::overshoot, &Path::end, t);
         }
+        co_await NextStep {};
     }
-
-    for (std::size_t i = 0; i < bricks.size(); ++i) {
-        bricks[i]->_transform->localPosition(brickMoves[i].end);
-        bricks[i]->Refresh();
-        bricks[i]->_collider->enabled(true);
-    }
-    for (std::size_t i = 0; i < pickUps.size(); ++i) {
-        pickUps[i]->_transform->localPosition(pickUpMoves[i].end);
-        pickUps[i]->_collider->enabled(true);
-    }
+    SettleMove(move);
 }
 
 void BrickGenerator::Continue()
@@ -350,16 +371,10 @@ void BrickGenerator::Continue()
             const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
             const int hp = std::max<int>(saved->_hp, 1);
             reachedBottom = reachedBottom || saved->_locationY <= 0;
-            Brick* brick = ObjectPoolHolder::GetObject<Brick>(*_transform);
-            if (!brick)
-                continue;
-            brick->Initialize(column, row, hp, [this](Brick& b, Vector3 p) { Callback_Destroyed(b, p); });
-            brick->SetScale(kBrickScale);
-            brick->_transform->localPosition(CellPosition(column, row));
-            brick->gameObject().SetActive(true);
-            brick->_collider->enabled(true);
-            brick->Refresh();
-            _brick_List.push_back(brick);
+            if (Brick* brick = SpawnBrick(column, row, hp)) {
+                brick->_collider->enabled(true);
+                brick->Refresh();
+            }
         }
     }
     if (status->_pickUpData_List) {
@@ -368,14 +383,8 @@ void BrickGenerator::Continue()
                 continue;
             const int column = std::clamp<int>(saved->_locationX, 0, columns - 1);
             const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
-            BallPickUp* pickUp = ObjectPoolHolder::GetObject<BallPickUp>(*_transform);
-            if (!pickUp)
-                continue;
-            pickUp->Initialize(column, row, [this](BallPickUp& u, Vector3 p) { CallBack_PickUp(u, p); });
-            pickUp->_transform->localPosition(CellPosition(column, row));
-            pickUp->gameObject().SetActive(true);
-            pickUp->_collider->enabled(true);
-            _pickUp_List.push_back(pickUp);
+            if (BallPickUp* pickUp = SpawnPickUp(column, row))
+                pickUp->_collider->enabled(true);
         }
     }
     _IsGameOver = reachedBottom;
@@ -443,7 +452,7 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
             PushPiece(*piece, effect.impactPosition, forceScale, forcePoint);
         }
     }
-    _thread_BreakEffect_List.push_back(Thread_BrickEffect(std::move(pieces), modelMat, shadowMat));
+    _thread_BreakEffect_List.Add(Thread_BrickEffect(std::move(pieces), modelMat, shadowMat));
 }
 
 void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
@@ -470,7 +479,7 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
         pieces.push_back(piece);
         PushPiece(*piece, effect.impactPosition, 1, effect.position.xy());
     }
-    _thread_BreakEffect_List.push_back(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
+    _thread_BreakEffect_List.Add(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
 }
 
 void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
@@ -592,23 +601,14 @@ void BrickGenerator::MakePendingEffects()
 void BrickGenerator::FrameStep()
 {
     _thread_PickUpPumping.Step();
-
-    if (!_thread_SetNewTurn.Done() && !_thread_SetNewTurn.Step()) {
-        _thread_SetNewTurn = {};
-        // Run after the task is gone: the callback may open the next state, which may reset us.
-        std::function<void()> endCallback = std::move(_callback_NewTurnEnd);
-        _callback_NewTurnEnd = nullptr;
-        if (endCallback)
-            endCallback();
-    }
+    // Its end action may open the next state, which may reset the generator.
+    _thread_SetNewTurn.Step();
 
     for (Brick* brick : _brick_List)
         brick->FrameStep();
 
     MakePendingEffects();
-    for (FrameTask& task : _thread_BreakEffect_List)
-        task.Step();
-    std::erase_if(_thread_BreakEffect_List, [](const FrameTask& task) { return task.Done(); });
+    _thread_BreakEffect_List.Step();
 
     ObjectPoolHolder::PutObjectList(_brick_Expired_List);
     _brick_Expired_List.clear();

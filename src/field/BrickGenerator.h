@@ -6,6 +6,8 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskList.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 #include <memory>
@@ -63,9 +65,9 @@ public:
 
     bool _IsGameOver = false;
 
-    FrameTask _thread_SetNewTurn;
-    FrameTask _thread_PickUpPumping;
-    std::vector<FrameTask> _thread_BreakEffect_List;
+    TaskSlot _thread_SetNewTurn;
+    TaskSlot _thread_PickUpPumping;
+    TaskList _thread_BreakEffect_List;
 
     // Serves only the row layout; seeded from the run's source at Initialize.
     static Random _random;
@@ -86,7 +88,41 @@ private:
         Color shadowColor;
     };
 
+    // The bricks and pickups of a new row, as they were spawned.
+    struct NewRow {
+        std::vector<Brick*> bricks;
+        std::vector<BallPickUp*> pickUps;
+    };
+    // The whole field one row down: where each brick and pickup starts, overshoots and ends.
+    struct FieldMove {
+        struct Path {
+            Vector3 start, end, overshoot;
+            Color startColor, endColor;
+        };
+        std::vector<Brick*> bricks;
+        std::vector<BallPickUp*> pickUps;
+        std::vector<Path> brickPaths;
+        std::vector<Path> pickUpPaths;
+        bool reachesLimit = false; // a brick reaches the bottom row: the game-over sink
+    };
+
+    // The new turn's phases, awaited in order: spawn the row, pop it in, move the field down.
     FrameTask Thread_SetNewTurn();
+    NewRow SpawnRow(int durability);
+    // Marks `count` random columns that are neither marked nor taken (draws from `_random`).
+    static void MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken);
+    // Both put the new object on the field, listed, with its collider still off.
+    Brick* SpawnBrick(int column, int row, int hp);
+    BallPickUp* SpawnPickUp(int column, int row);
+    FrameTask Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps);
+    // Lowers every row index and turns the colliders off; `turn` sets the bricks' end colours.
+    FieldMove PrepareMoveDown(int turn);
+    FrameTask Thread_SinkToLimit(FieldMove move);
+    FrameTask Thread_MoveDownOneRow(FieldMove move);
+    static void PlaceAlong(
+        const FieldMove& move, Vector3 FieldMove::Path::*from, Vector3 FieldMove::Path::*to, float t);
+    static void ShadeAlong(const FieldMove& move, float t);
+    static void SettleMove(const FieldMove& move);
     FrameTask Thread_PickUpPumping();
     FrameTask Thread_BrickEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
     FrameTask Thread_PickUpEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
@@ -99,6 +135,4 @@ private:
     void SetPickUpRingScale(BallPickUp& pickUp, float scale);
 
     std::vector<PendingEffect> _pendingEffects;
-    // Run by the frame step once the new-turn task has ended.
-    std::function<void()> _callback_NewTurnEnd;
 };

@@ -40,7 +40,7 @@ void Stage::Initialize()
         _wall_Bottom->gameObject().SetActive(false);
     if (_finishLine)
         _finishLine->gameObject().SetActive(false);
-    _thread_Direct = {};
+    _thread_Direct.Reset();
 }
 
 void Stage::Reset()
@@ -48,7 +48,7 @@ void Stage::Reset()
     // A running shattering would hand its pieces back a second time when it ends; a rebuilding
     // may go on, it works on whatever pieces the lists hold.
     if (_isLineBroken)
-        _thread_Direct = {};
+        _thread_Direct.Reset();
     ReturnPiecesToPool();
 }
 
@@ -156,7 +156,7 @@ void Stage::Direct_BreakLine()
         const Vector2 force = Polar(270 + x * 60 / halfWidth + 15 * r1, 60 + 6 * r2);
         piece.AddForce(force, piece._transform->position().xy());
     });
-    _thread_Direct = Thread_BreakLine(modelMat, shadowMat);
+    _thread_Direct.Start(Thread_BreakLine(modelMat, shadowMat));
 }
 
 FrameTask Stage::Thread_BreakLine(Material modelMat, Material shadowMat)
@@ -193,7 +193,7 @@ void Stage::Direct_CreateLine()
         const Vector2 away = Polar(270 + slot.x * 30 / halfWidth + 15 * r1, 5 + 0.5f * r2);
         piece._transform->localPosition(slot + Vector3(away));
     });
-    _thread_Direct = Thread_CreateLine(modelMat, shadowMat);
+    _thread_Direct.Start(Thread_CreateLine(modelMat, shadowMat));
 }
 
 FrameTask Stage::Thread_CreateLine(Material modelMat, Material shadowMat)
@@ -232,8 +232,4 @@ FrameTask Stage::Thread_CreateLine(Material modelMat, Material shadowMat)
     ShowLines(true);
 }
 
-void Stage::FrameStep()
-{
-    if (!_thread_Direct.Done() && !_thread_Direct.Step())
-        _thread_Direct = {};
-}
+void Stage::FrameStep() { _thread_Direct.Step(); }

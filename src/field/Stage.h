@@ -3,6 +3,7 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 #include <vector>
@@ -29,7 +30,7 @@ public:
     // Advances the running line effect (game time).
     void FrameStep();
 
-    bool IsEffectRunning() const { return !_thread_Direct.Done(); }
+    bool IsEffectRunning() const { return _thread_Direct.Running(); }
 
     // Scene parts, wired by the stage builder.
     Transform* _transform = nullptr;
@@ -45,7 +46,7 @@ public:
     // Owned by the stage while listed; same length, same x at the same index.
     std::vector<BrickBreakEffect*> _breakEffect_Top_List;
     std::vector<BrickBreakEffect*> _breakEffect_Bottom_List;
-    FrameTask _thread_Direct;
+    TaskSlot _thread_Direct;
     bool _isLineBroken = false;
 
     static constexpr float kEffectSeconds = 1.5f;

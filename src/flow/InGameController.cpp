@@ -157,16 +157,7 @@ void InGameController::Save_TurnEnd()
     UserData::_GameStatus(game._status);
 }
 
-void InGameController::Callback_TurnEnd()
-{
-    // The shooter calls this from inside its own turn-end task; entering the next turn replaces
-    // that task, so inside a fixed step the switch waits until the step has returned.
-    if (_inFixedStep) {
-        _turnEndPending = true;
-        return;
-    }
-    SetState(*_state_Waiting);
-}
+void InGameController::Callback_TurnEnd() { SetState(*_state_Waiting); }
 
 void InGameController::Callback_BrickDownToLimit() { GameOver(); }
 
@@ -175,7 +166,7 @@ void InGameController::GameOver()
     SoundController::Play_GameOver();
     _stage->Direct_BreakLine();
     _shooter->Direct_GameOver();
-    _cameras->_thread_Director_Tilt = _cameras->Tilt(0.1f, 0.01f, 1.0f, nullptr);
+    _cameras->_thread_Director_Tilt.Start(_cameras->Tilt(0.1f, 0.01f, 1.0f, nullptr));
     _cameras->SetGrayScale(0, 1, 1.0f, [this] { Callback_GameOverDirectEnd(); });
     SetState(*_state_GameOver);
 }
@@ -202,13 +193,6 @@ void InGameController::FrameStep()
 
 void InGameController::FixedTick()
 {
-    if (!_state)
-        return;
-    _inFixedStep = true;
-    _state->FixedStep();
-    _inFixedStep = false;
-    if (_turnEndPending) {
-        _turnEndPending = false;
-        SetState(*_state_Waiting);
-    }
+    if (_state)
+        _state->FixedStep();
 }

@@ -110,8 +110,6 @@ private:
     std::unique_ptr<ScoreData> _data_Score;
     GameState* _state = nullptr;
     ScoreChangeCallback _callback_ScoreChange;
-    bool _inFixedStep = false;
-    bool _turnEndPending = false;
     // Owners of the five states that the static fields point at.
     std::unique_ptr<GameState_Ready> _ownedReady;
     std::unique_ptr<GameState_Continue> _ownedContinue;

@@ -16,17 +16,16 @@
 #include "ui/ColorConfigs.h"
 
 #include <algorithm>
+#include <iterator>
 
 PopUpController* PopUpController::_instance = nullptr;
 PopUp* PopUpController::_currentPopUp = nullptr;
-FrameTask PopUpController::_thread_Director;
+TaskSlot PopUpController::_thread_Director;
 float PopUpController::_endAlpha = PopUpController::kDefaultEndAlpha;
 std::function<void()> PopUpController::_callback_Close;
 std::optional<std::deque<AlertInfo>> PopUpController::AlertStackList;
 TaskHandle PopUpController::_coWait;
 TaskHandle PopUpController::_coAlertStack;
-bool PopUpController::_isStepping = false;
-bool PopUpController::_abandonedWhileStepping = false;
 
 namespace {
 
@@ -68,8 +67,7 @@ PopUpController::~PopUpController()
         return;
     _instance = nullptr;
     _currentPopUp = nullptr;
-    if (!_isStepping)
-        _thread_Director = FrameTask {};
+    _thread_Director.Reset();
     _endAlpha = kDefaultEndAlpha;
     _callback_Close = nullptr;
     AlertStackList.reset();
@@ -110,15 +108,26 @@ void PopUpController::AddAlert(AlertPopUpType type, bool isPause)
 {
     if (!AlertStackList)
         AlertStackList.emplace();
-    AlertStackList->push_back(AlertInfo { type, isPause });
+    std::deque<AlertInfo>& queue = *AlertStackList;
+    if (queue.size() >= kAlertQueueLimit) {
+        const auto newestOther = std::find_if(queue.rbegin(), queue.rend(),
+            [](const AlertInfo& queued) { return queued.Type != AlertPopUpType::Force_Update; });
+        if (type != AlertPopUpType::Force_Update || newestOther == queue.rend()) {
+            Log::Warning(
+                "PopUpController.AddAlert() / the alert queue is full; " + AlertPopUpTypeName(type) + " is dropped");
+            return;
+        }
+        Log::Warning("PopUpController.AddAlert() / the alert queue is full; " + AlertPopUpTypeName(newestOther->Type)
+            + " makes room for Force_Update");
+        queue.erase(std::next(newestOther).base());
+    }
+    queue.push_back(AlertInfo { type, isPause });
 }
 
 void PopUpController::Reset()
 {
     _currentPopUp = nullptr;
-    if (_isStepping)
-        _abandonedWhileStepping = true;
-    _thread_Director = FrameTask {};
+    _thread_Director.Reset();
     if (!_instance)
         return;
     if (_instance->_alphaScreen) {
@@ -143,19 +152,8 @@ void PopUpController::CloseCurrentPopUp()
         StartDirector(Direct_Close(_currentPopUp, _directDuration));
 }
 
-void PopUpController::FrameStep()
-{
-    if (_thread_Director.Done())
-        return;
-    FrameTask running = std::move(_thread_Director);
-    _isStepping = true;
-    _abandonedWhileStepping = false;
-    const bool alive = running.Step();
-    _isStepping = false;
-    // Keep the animation unless it ended, was abandoned by a Reset, or a new one replaced it.
-    if (alive && !_abandonedWhileStepping && _thread_Director.Done())
-        _thread_Director = std::move(running);
-}
+// The end of a close resets the controller from inside the animation.
+void PopUpController::FrameStep() { _thread_Director.Step(); }
 
 void PopUpController::ActiveAlphaScreen(bool isActive)
 {
@@ -200,9 +198,9 @@ void PopUpController::OpenPopUp_Immediately(PopUp* popUp)
     StartDirector(Direct_Open(popUp, 0));
 }
 
-void PopUpController::StartDirector(FrameTask task) { _thread_Director = std::move(task); }
+void PopUpController::StartDirector(FrameTask task) { _thread_Director.Start(std::move(task)); }
 
-bool PopUpController::IsDirecting() { return (_isStepping && !_abandonedWhileStepping) || !_thread_Director.Done(); }
+bool PopUpController::IsDirecting() { return _thread_Director.Running(); }
 
 void PopUpController::SetAlphaScreen(float alpha)
 {

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tasks/TaskSlot.h"
 #include "popups/AlertInfo.h"
 
 #include <deque>
@@ -34,12 +35,15 @@ public:
     // The popup that is opening, open or closing; null when none is.
     static PopUp* _currentPopUp;
     // The running open or close animation; stepped only by FrameStep.
-    static FrameTask _thread_Director;
+    static TaskSlot _thread_Director;
     // Veil opacity of a fully open popup; the tutorial raises it to 1 until its close ends.
     static float _endAlpha;
     static std::function<void()> _callback_Close;
     // First in, first out; created by the first AddAlert.
     static std::optional<std::deque<AlertInfo>> AlertStackList;
+    // Each alert is answered before the next one shows, so a longer wait helps no one; the game
+    // raises a few at once at most, and a burst (a failing request retried) stays bounded.
+    static constexpr std::size_t kAlertQueueLimit = 16;
     static TaskHandle _coWait;
 
     static bool _IsPopUpOpened() { return _currentPopUp != nullptr; }
@@ -48,7 +52,9 @@ public:
     static void Initialize(std::function<void()> closeCallback);
     // The manager's own scene object; activating it again restarts the alert queue if it stopped.
     static void SetActive(bool active);
-    // Queues an alert; never opens anything itself.
+    // Queues an alert; never opens anything itself. At `kAlertQueueLimit` the new alert is dropped
+    // unless it is a Force_Update, which takes the place of the newest queued alert of another
+    // code (a queue of nothing but Force_Update already holds the alert that never closes).
     static void AddAlert(AlertPopUpType type, bool isPause);
     // Straight to idle without animation: every popup hidden, the game resumed.
     static void Reset();
@@ -100,9 +106,4 @@ private:
     static void SetAlphaScreen(float alpha);
 
     static TaskHandle _coAlertStack;
-    // While FrameStep advances the animation it holds the task itself, so that a Reset from
-    // inside the animation (the end of a close) never destroys the running task; these say what
-    // happened meanwhile.
-    static bool _isStepping;
-    static bool _abandonedWhileStepping;
 };

@@ -52,25 +52,6 @@ bool Contains(const std::vector<Ball*>& list, const Ball* ball)
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 
-// Steps a single-slot task. The task is moved out first: what it calls (the turn-end callback
-// opens the next turn) may clear or refill the slot while the task is still running.
-void StepSlot(FrameTask& slot)
-{
-    if (slot.Done())
-        return;
-    FrameTask running = std::move(slot);
-    if (running.Step() && slot.Done())
-        slot = std::move(running);
-}
-
-// Steps every task of a list, then drops the finished ones (the walk never changes the list).
-void StepList(std::vector<FrameTask>& list)
-{
-    for (std::size_t i = 0; i < list.size(); ++i)
-        list[i].Step();
-    std::erase_if(list, [](const FrameTask& task) { return task.Done(); });
-}
-
 bool TallScreen() { return !(Calculator::GetScreenHeightRatio() < kTallScreenRatio); }
 
 Vector3 Diameter() { return { 2 * kRadius, 2 * kRadius, 2 * kRadius }; }
@@ -87,8 +68,8 @@ Shooter::Shooter(GameObject& owner)
         list->reserve(kListCapacity);
     _pickUpBall_List.reserve(kListCapacity);
     _pickUpDrop_Pending.reserve(kListCapacity);
-    _thread_Move_List.reserve(kListCapacity);
-    _thread_GatherBall_List.reserve(kListCapacity);
+    _thread_Move_List.Reserve(kListCapacity);
+    _thread_GatherBall_List.Reserve(kListCapacity);
     _thread_GatherBall_Prepared.reserve(kListCapacity);
     _strBuilder.reserve(16);
 }
@@ -163,16 +144,16 @@ void Shooter::ResetCommon()
         list->clear();
     _breakEffect_List.clear();
 
-    _thread_Move_List.clear();
-    _thread_GatherBall_List.clear();
+    _thread_Move_List.Clear();
+    _thread_GatherBall_List.Clear();
     _thread_GatherBall_Prepared.clear();
-    _thread_PickUpDrop_List.clear();
+    _thread_PickUpDrop_List.Clear();
     _pickUpDrop_Pending.clear();
-    _thread_CheckTurnEnd = {};
-    _thread_Skip = {};
+    _thread_CheckTurnEnd.Reset();
+    _thread_Skip.Reset();
     _thread_Skip_Prepared = {};
-    _thread_AddBall = {};
-    _thread_GameOver = {};
+    _thread_AddBall.Reset();
+    _thread_GameOver.Reset();
     _callback_TurnEnd = nullptr;
     _originBallCount = 0;
     _returnBallCount = 0;
@@ -281,20 +262,20 @@ void Shooter::SetNewTurn()
     _transform_StartBall->gameObject().SetActive(true);
     _transform_EndBall->gameObject().SetActive(false);
 
-    _thread_GatherBall_List.clear();
+    _thread_GatherBall_List.Clear();
     _thread_GatherBall_Prepared.clear();
-    _thread_AddBall = {};
-    _thread_CheckTurnEnd = {};
+    _thread_AddBall.Reset();
+    _thread_CheckTurnEnd.Reset();
 }
 
 void Shooter::AddBall(std::function<void()> endCallback)
 {
-    _thread_PickUpDrop_List.clear();
+    _thread_PickUpDrop_List.Clear();
     _pickUpDrop_Pending.clear();
-    _thread_AddBall = Thread_AddBall(std::move(endCallback));
+    _thread_AddBall.Start(Thread_AddBall(), std::move(endCallback));
 }
 
-FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
+FrameTask Shooter::Thread_AddBall()
 {
     if (!_pickUpBall_List.empty()) {
         std::vector<Vector3> from;
@@ -354,10 +335,8 @@ FrameTask Shooter::Thread_AddBall(std::function<void()> endCallback)
         ball->gameObject().SetActive(false);
     _pickUpBall_List.clear();
 
-    while (!_thread_Move_List.empty() || !_thread_GatherBall_List.empty())
+    while (!_thread_Move_List.Empty() || !_thread_GatherBall_List.Empty())
         co_await NextStep {};
-    if (endCallback)
-        endCallback();
 }
 
 void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
@@ -383,7 +362,7 @@ void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
         if (i < fired) {
             ball->_frameDelay = i * gap;
             ball->_power = grouping.PowerOf(i);
-            _thread_Move_List.push_back(Thread_Move(ball, dir, _thread_GatherBall_Prepared.size()));
+            _thread_Move_List.Add(Thread_Move(ball, dir, _thread_GatherBall_Prepared.size()));
             _thread_GatherBall_Prepared.push_back(Thread_GatherBall(ball));
         } else {
             Remove(_ball_ReadyToShoot_List, ball);
@@ -391,9 +370,14 @@ void Shooter::Shoot(Vector3 dir, std::function<void()> turnEndCallback)
             ball->gameObject().SetActive(false);
         }
     }
-    _thread_AddBall = {};
+    _thread_AddBall.Reset();
     _thread_Skip_Prepared = Thread_Skip(1, 1);
-    _thread_CheckTurnEnd = Thread_CheckTurnEnd();
+    _thread_CheckTurnEnd.Start(Thread_CheckTurnEnd(), [this] {
+        // A copy: the next turn may be shot from inside the callback.
+        const std::function<void()> callback = _callback_TurnEnd;
+        if (callback)
+            callback();
+    });
 }
 
 FrameTask Shooter::Thread_Move(Ball* ball, Vector3 dir, std::size_t index)
@@ -446,7 +430,7 @@ void Shooter::Land(Ball& ball, Vector2 step, std::size_t index)
     Remove(_ball_OnMove_List, &ball);
     _ball_OnGather_List.push_back(&ball);
     if (index < _thread_GatherBall_Prepared.size())
-        _thread_GatherBall_List.push_back(std::move(_thread_GatherBall_Prepared[index]));
+        _thread_GatherBall_List.Add(std::move(_thread_GatherBall_Prepared[index]));
 }
 
 FrameTask Shooter::Thread_GatherBall(Ball* ball)
@@ -497,25 +481,20 @@ FrameTask Shooter::Thread_CheckTurnEnd()
 
     while (!_thread_Skip.Done())
         co_await NextStep {};
-
-    // A copy: the callback opens the next turn, which may replace the stored one.
-    const std::function<void()> callback = _callback_TurnEnd;
-    if (callback)
-        callback();
 }
 
 void Shooter::TriggerSkip()
 {
     if (_thread_Skip.Done() && _returnedEmptyBall) {
         SetSkipable(false);
-        _thread_Skip = _thread_Skip_Prepared.Done() ? Thread_Skip(1, 1) : std::move(_thread_Skip_Prepared);
+        _thread_Skip.Start(_thread_Skip_Prepared.Done() ? Thread_Skip(1, 1) : std::move(_thread_Skip_Prepared));
     }
 }
 
 void Shooter::Skip_AllClear()
 {
     SetSkipable(false);
-    _thread_Skip = Thread_Skip(0, 1);
+    _thread_Skip.Start(Thread_Skip(0, 1));
 }
 
 FrameTask Shooter::Thread_Skip(float delay, float duration)
@@ -536,8 +515,8 @@ FrameTask Shooter::Thread_Skip(float delay, float duration)
     }
 
     _transform_StartBall->gameObject().SetActive(false);
-    _thread_Move_List.clear();
-    _thread_GatherBall_List.clear();
+    _thread_Move_List.Clear();
+    _thread_GatherBall_List.Clear();
     _thread_GatherBall_Prepared.clear();
     for (auto* list : { &_ball_ReadyToShoot_List, &_ball_OnMove_List, &_ball_OnGather_List, &_ball_Spare_List })
         list->clear();
@@ -582,7 +561,7 @@ void Shooter::AddPickUpBall(BallPickUp& pickUp, Vector3 impactPosition)
 void Shooter::StartPendingDrops()
 {
     for (Ball* ball : _pickUpDrop_Pending)
-        _thread_PickUpDrop_List.push_back(Thread_PickUpDrop(ball));
+        _thread_PickUpDrop_List.Add(Thread_PickUpDrop(ball));
     _pickUpDrop_Pending.clear();
 }
 
@@ -603,18 +582,18 @@ FrameTask Shooter::Thread_PickUpDrop(Ball* ball)
 
 void Shooter::FixedStep()
 {
-    StepList(_thread_Move_List);
-    StepList(_thread_GatherBall_List);
-    StepSlot(_thread_CheckTurnEnd);
+    _thread_Move_List.Step();
+    _thread_GatherBall_List.Step();
+    _thread_CheckTurnEnd.Step();
 }
 
 void Shooter::FrameStep()
 {
-    StepSlot(_thread_Skip);
-    StepSlot(_thread_AddBall);
+    _thread_Skip.Step();
+    _thread_AddBall.Step();
     StartPendingDrops();
-    StepList(_thread_PickUpDrop_List);
-    StepSlot(_thread_GameOver);
+    _thread_PickUpDrop_List.Step();
+    _thread_GameOver.Step();
 }
 
 int Shooter::PowerReadyToShoot() const
@@ -739,7 +718,7 @@ void Shooter::Direct_GameOver()
         const float direction = (Calculator::XYMeter2Angle(at.xy() - pushPoint) + 15.0f * n) * Mathf::Deg2Rad;
         piece->AddForce(Vector2 { std::cos(direction), std::sin(direction) } * (120.0f + 12.0f * m), pushPoint);
     }
-    _thread_GameOver = Thread_GameOver(std::move(pieces), modelMat, shadowMat);
+    _thread_GameOver.Start(Thread_GameOver(std::move(pieces), modelMat, shadowMat));
 }
 
 FrameTask Shooter::Thread_GameOver(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)

@@ -5,6 +5,8 @@
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tasks/TaskList.h"
+#include "platform/tasks/TaskSlot.h"
 #include "shoot/ShootRules.h"
 
 #include <functional>
@@ -36,7 +38,8 @@ public:
     void Continue();
     void SetNewTurn();
     void AddBall(std::function<void()> endCallback);
-    // `dir` is a unit vector.
+    // `dir` is a unit vector. `turnEndCallback` runs once the turn-end check has ended and left its
+    // slot, so it may open the next turn.
     void Shoot(Vector3 dir, std::function<void()> turnEndCallback);
 
     // Called by the turn states: flight, rolling and turn-end check (before the physics step).
@@ -89,13 +92,13 @@ public:
     // Pieces of the game-over burst still out of the pool.
     std::vector<BrickBreakEffect*> _breakEffect_List;
 
-    std::vector<FrameTask> _thread_Move_List;
-    std::vector<FrameTask> _thread_GatherBall_List;
-    std::vector<FrameTask> _thread_PickUpDrop_List;
-    FrameTask _thread_CheckTurnEnd;
-    FrameTask _thread_Skip;
-    FrameTask _thread_AddBall;
-    FrameTask _thread_GameOver;
+    TaskList _thread_Move_List;
+    TaskList _thread_GatherBall_List;
+    TaskList _thread_PickUpDrop_List;
+    TaskSlot _thread_CheckTurnEnd;
+    TaskSlot _thread_Skip;
+    TaskSlot _thread_AddBall;
+    TaskSlot _thread_GameOver;
 
     // Scene parts, wired by the scene.
     Transform* _transform_StartBall = nullptr;
@@ -118,7 +121,7 @@ private:
     FrameTask Thread_PickUpDrop(Ball* ball);
     FrameTask Thread_CheckTurnEnd();
     FrameTask Thread_Skip(float delay, float duration);
-    FrameTask Thread_AddBall(std::function<void()> endCallback);
+    FrameTask Thread_AddBall();
     FrameTask Thread_GameOver(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
 
     void ResetCommon();
@@ -126,7 +129,7 @@ private:
     Ball* TakeBall();
     void Land(Ball& ball, Vector2 step, std::size_t index);
     void StartPendingDrops();
-    bool AnyPickUpDrop() const { return !_thread_PickUpDrop_List.empty() || !_pickUpDrop_Pending.empty(); }
+    bool AnyPickUpDrop() const { return !_thread_PickUpDrop_List.Empty() || !_pickUpDrop_Pending.empty(); }
     void TriggerSkip();
     void StartSkip();
     void SetBallCountLabel(int count);

@@ -23,15 +23,6 @@ Vector3 RandomInsideUnitCircle()
     return { std::cos(angle) * radius, std::sin(angle) * radius, 0 };
 }
 
-// True when the task has just ended.
-bool Advance(FrameTask& task)
-{
-    if (!task || task.Step())
-        return false;
-    task = {};
-    return true;
-}
-
 } // namespace
 
 CameraController::CameraController(GameObject& owner)
@@ -50,9 +41,8 @@ void CameraController::Initialize()
 void CameraController::Reset()
 {
     _mainCamera->luminosityAmount(0);
-    _thread_Director_GrayScale = {};
-    _callback_GrayScaleEnd = nullptr;
-    _thread_Director_Tilt = {};
+    _thread_Director_GrayScale.Reset();
+    _thread_Director_Tilt.Reset();
     _cameraPosition = { 0, 0, kCameraDepth };
 }
 
@@ -80,12 +70,10 @@ void CameraController::FitToScreen()
 
 void CameraController::SetGrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback)
 {
-    _callback_GrayScaleEnd = std::move(endCallback);
-    _thread_Director_GrayScale = Director_GrayScale(startRatio, endRatio, duration, nullptr);
+    _thread_Director_GrayScale.Start(Director_GrayScale(startRatio, endRatio, duration), std::move(endCallback));
 }
 
-FrameTask CameraController::Director_GrayScale(
-    float startRatio, float endRatio, float duration, std::function<void()> endCallback)
+FrameTask CameraController::Director_GrayScale(float startRatio, float endRatio, float duration)
 {
     _mainCamera->luminosityAmount(startRatio);
     float ratio = 0;
@@ -96,8 +84,6 @@ FrameTask CameraController::Director_GrayScale(
         _mainCamera->luminosityAmount(startRatio + (endRatio - startRatio) * Mathf::Clamp01(ratio));
     }
     _mainCamera->luminosityAmount(endRatio);
-    if (endCallback)
-        endCallback();
 }
 
 FrameTask CameraController::Tilt(
@@ -125,13 +111,9 @@ void CameraController::LateTick()
     // A resized window keeps the stage filling its width.
     if (Screen::width() != _fittedWidth || Screen::height() != _fittedHeight)
         FitToScreen();
-    Advance(_thread_Director_Tilt);
-    if (Advance(_thread_Director_GrayScale)) {
-        std::function<void()> callback = std::move(_callback_GrayScaleEnd);
-        _callback_GrayScaleEnd = nullptr;
-        if (callback)
-            callback();
-    }
+    _thread_Director_Tilt.Step();
+    // The end of the grey fade may reset this controller.
+    _thread_Director_GrayScale.Step();
     _mainCamera->transform().localPosition(_cameraPosition + _tiltPosition);
     _tiltPosition = {};
 }

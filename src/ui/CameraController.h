@@ -3,6 +3,7 @@
 #include "platform/core/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 
@@ -30,16 +31,14 @@ public:
 
     Vector3 _cameraPosition { 0, 0, -10 };
     Vector3 _tiltPosition;
-    FrameTask _thread_Director_GrayScale;
-    FrameTask _thread_Director_Tilt;
+    TaskSlot _thread_Director_GrayScale;
+    TaskSlot _thread_Director_Tilt;
 
 private:
-    FrameTask Director_GrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback);
+    FrameTask Director_GrayScale(float startRatio, float endRatio, float duration);
     // Sizes the camera for `_stageWidth` and the current screen; waits while the screen has no size.
     void FitToScreen();
 
-    // Run once the grey task has ended: it may reset this controller.
-    std::function<void()> _callback_GrayScaleEnd;
     float _stageWidth = 0;
     int _fittedWidth = 0;
     int _fittedHeight = 0;

@@ -115,13 +115,12 @@ void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<v
              _button_Restart, _button_RestartSkip, _button_Backup })
         UIUtil::Show(hidden, false);
 
-    _thread = Thread_Direct(isNewRecord, std::move(endCallback));
+    _thread.Start(Thread_Direct(isNewRecord, std::move(endCallback)));
 }
 
 void Director_GameOver::FrameStep()
 {
-    if (_thread && !_thread.Step())
-        _thread = {};
+    _thread.Step();
     // The backup switch is off without the online services.
     if (_button_Backup && _button_Backup->gameObject().activeSelf())
         _button_Backup->gameObject().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 #include <span>
@@ -29,7 +30,7 @@ public:
     // The veil follows dark mode.
     void SetDarkMode();
 
-    bool _OnDirect() const { return !_thread.Done(); }
+    bool _OnDirect() const { return _thread.Running(); }
 
     // Wired by the scene.
     UILabel* _label_Title = nullptr;
@@ -73,7 +74,7 @@ public:
     UISprite* _texture_Screen = nullptr;
 
     int _finalScore = 0;
-    FrameTask _thread;
+    TaskSlot _thread;
 
 private:
     struct FadeTarget {

@@ -40,17 +40,7 @@ void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
 void GUI_Score::Reset()
 {
     UpdateScore(1, 0, true);
-    _thread_List.clear();
-    _thread_Expired_List.clear();
+    _thread_List.Clear();
 }
 
-void GUI_Score::FrameStep()
-{
-    for (FrameTask& task : _thread_List)
-        if (!task.Step())
-            _thread_Expired_List.push_back(std::move(task));
-    if (_thread_Expired_List.empty())
-        return;
-    std::erase_if(_thread_List, [](const FrameTask& task) { return task.Done(); });
-    _thread_Expired_List.clear();
-}
+void GUI_Score::FrameStep() { _thread_List.Step(); }

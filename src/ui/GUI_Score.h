@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
-#include "platform/tasks/FrameTask.h"
-
-#include <vector>
+#include "platform/tasks/TaskList.h"
 
 class UILabel;
 
@@ -29,6 +27,6 @@ public:
     UILabel* _label_Score_Title = nullptr;
     UILabel* _label_Score_Value = nullptr;
 
-    std::vector<FrameTask> _thread_List;
-    std::vector<FrameTask> _thread_Expired_List;
+    // Its finished tasks leave it after each walk.
+    TaskList _thread_List;
 };

@@ -14,8 +14,7 @@ void SceneChanger::Initialize()
 {
     _callback_FadeOutEnd = nullptr;
     _callback_FadeInEnd = nullptr;
-    _thread = {};
-    _endStep = nullptr;
+    _thread.Reset();
     _blackScreen->color({ 0, 0, 0, 1 });
     _blackScreen->gameObject().SetActive(true);
 }
@@ -45,22 +44,12 @@ void SceneChanger::FadeOutAndIn(std::function<void()> outEndCallback, std::funct
     });
 }
 
-void SceneChanger::FrameStep()
-{
-    if (!_thread || _thread.Step())
-        return;
-    // The end step may start the next fade, so it runs once the finished task is gone.
-    _thread = {};
-    std::function<void()> endStep = std::move(_endStep);
-    _endStep = nullptr;
-    if (endStep)
-        endStep();
-}
+// The end step may start the next fade.
+void SceneChanger::FrameStep() { _thread.Step(); }
 
 void SceneChanger::StartFade(float startAlpha, float endAlpha, std::function<void()> endStep)
 {
-    _endStep = std::move(endStep);
-    _thread = Thread_Fade(startAlpha, endAlpha);
+    _thread.Start(Thread_Fade(startAlpha, endAlpha), std::move(endStep));
 }
 
 FrameTask SceneChanger::Thread_Fade(float startAlpha, float endAlpha)

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/TaskSlot.h"
 
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
     void FadeOutAndIn(std::function<void()> outEndCallback, std::function<void()> inEndCallback);
     // From Main's frame tick: advances the running fade.
     void FrameStep();
-    bool _OnChanging() const { return static_cast<bool>(_thread); }
+    bool _OnChanging() const { return _thread.Running(); }
 
     // Wired by the scene builder.
     UISprite* _blackScreen = nullptr;
@@ -33,6 +34,5 @@ private:
 
     std::function<void()> _callback_FadeOutEnd;
     std::function<void()> _callback_FadeInEnd;
-    FrameTask _thread;
-    std::function<void()> _endStep;
+    TaskSlot _thread;
 };

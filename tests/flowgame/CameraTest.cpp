@@ -87,7 +87,7 @@ TEST(CameraController, GameOverShakesDownAndTurnsGreyOverOneSecondThenCallsBackO
     CameraRig rig(1080, 1920);
     rig.controller->SetStageWidth(18);
     int ended = 0;
-    rig.controller->_thread_Director_Tilt = rig.controller->Tilt(0.1f, 0.01f, 1, nullptr);
+    rig.controller->_thread_Director_Tilt.Start(rig.controller->Tilt(0.1f, 0.01f, 1, nullptr));
     rig.controller->SetGrayScale(0, 1, 1, [&] { ++ended; });
 
     const Vector3 rest { 0, 9, -10 };

@@ -131,6 +131,39 @@ TEST_F(PopUpControllerTest, TwoAlertsRaisedInOneFrameShowOneAfterTheOther)
     EXPECT_TRUE(PopUpController::AlertStackList->empty());
 }
 
+TEST_F(PopUpControllerTest, TheAlertQueueIsBoundedAndAlwaysTakesAForceUpdate)
+{
+    using T = AlertPopUpType;
+    constexpr std::size_t kLimit = PopUpController::kAlertQueueLimit;
+    const auto types = [] {
+        std::vector<T> queued;
+        for (const AlertInfo& info : *PopUpController::AlertStackList)
+            queued.push_back(info.Type);
+        return queued;
+    };
+    const auto burst = [](T first, T rest, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            PopUpController::AddAlert(i == 0 ? first : rest, true);
+    };
+
+    // A burst keeps the first alerts, in order, and drops the rest.
+    burst(T::Failed_RankingScore, T::Network_NotReachable, 10 * kLimit);
+    std::vector<T> expected(kLimit, T::Network_NotReachable);
+    expected.front() = T::Failed_RankingScore;
+    EXPECT_EQ(types(), expected);
+
+    // A Force_Update at the full queue takes the place of the newest other alert, again and again.
+    burst(T::Force_Update, T::Force_Update, 3);
+    for (std::size_t i = kLimit - 3; i < kLimit; ++i)
+        expected[i] = T::Force_Update;
+    EXPECT_EQ(types(), expected);
+
+    // Once every queued alert is a Force_Update, nothing else gets in and the queue stays bounded.
+    burst(T::Force_Update, T::Force_Update, 2 * kLimit);
+    PopUpController::AddAlert(T::Expired_Ranking, false);
+    EXPECT_EQ(types(), std::vector<T>(kLimit, T::Force_Update));
+}
+
 TEST_F(PopUpControllerTest, AnAlertRaisedWhileAPopupIsOpenWaitsAndThePauseIsLiftedBetween)
 {
     Manager().Open_Pause();

@@ -383,7 +383,7 @@ TEST_F(ShooterTest, PickedUpBallJoinsAtTheNextTurn)
     Frames(40);
     EXPECT_NEAR(added->_transform->position().x, 1.5f, 1e-4f);
     EXPECT_NEAR(added->_transform->position().y, kRadius, 1e-4f);
-    EXPECT_TRUE(_shooter->_thread_PickUpDrop_List.empty());
+    EXPECT_TRUE(_shooter->_thread_PickUpDrop_List.Empty());
 
     int ready = 0;
     _shooter->SetNewTurn();

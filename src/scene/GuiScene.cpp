@@ -439,7 +439,7 @@ Director_GameOver& BuildGameOver(GameObject& parent)
     GameObject& screen = parent.CreateChild("_gameOver");
     Director_GameOver& g = screen.AddComponent<Director_GameOver>();
 
-    // Far beyond the reference screen, so that it also covers wide windows.
+    // Bigger than the UI's view of any screen; the UI camera's viewport clips it to the column.
     g._texture_Screen = &AddSprite(screen, "_texture_Screen", Shape::Rect,
         { UIRoot::kReferenceWidth * 8, UIRoot::kReferenceHeight * 8 }, { 0, 0 }, kDepthVeil);
     g._label_Title = &AddLabel(screen, "_label_Title", { 0, 560 }, 132, kDepthScreen, Alignment::Center, true);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Camera;
+class UIRoot;
 
 // Sizes and places the playfield camera, shakes it and fades the picture to grey. The grey
 // fade is the main camera's own luminosity amount, which desaturates everything it draws.
@@ -27,6 +28,7 @@ public:
 
     // Wired by the scene builder.
     Camera* _mainCamera = nullptr;
+    UIRoot* _uiCamera = nullptr;
 
     Vector3 _cameraPosition { 0, 0, -10 };
     Vector3 _tiltPosition;
@@ -35,7 +37,7 @@ public:
 
 private:
     FrameTask Director_GrayScale(float startRatio, float endRatio, float duration, std::function<void()> endCallback);
-    // Sizes the camera for `_stageWidth` and the current screen; waits while the screen has no size.
+    // Sizes the cameras for `_stageWidth` and the current screen; waits while the screen has no size.
     void FitToScreen();
 
     // Run once the grey task has ended: it may reset this controller.

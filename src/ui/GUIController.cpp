@@ -28,6 +28,9 @@ namespace {
 // Screens whose width / height lies in (0.65, 0.75] have room for one row of menu buttons.
 constexpr float kWideRatioMin = 0.65f;
 constexpr float kWideRatioMax = 0.75f;
+// The two mode buttons stacked must fit between the bottom line and the screen's edge: on a 3:4
+// screen that band is about 220 UI units high.
+constexpr float kWideModeButtonsScale = 0.85f;
 constexpr const char* kDisplayFontName = "JALNANOTF";
 
 void MoveTo(Component* component, Vector3 worldPosition)
@@ -129,6 +132,8 @@ void GUIController::ApplyWideScreenLayout()
         _multiple->transform().localPosition({ -50, 80, _multiple->transform().localPosition().z });
     if (PowerMode)
         PowerMode->transform().localPosition({ -50, -45, PowerMode->transform().localPosition().z });
+    if (GameObject* modes = _multiple ? _multiple->gameObject().parent() : nullptr)
+        modes->transform().localScale({ kWideModeButtonsScale, kWideModeButtonsScale, 1 });
 }
 
 void GUIController::Enter_Title()

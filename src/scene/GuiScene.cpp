@@ -305,15 +305,15 @@ GUI_Score& BuildScore(GameObject& parent)
     GUI_Score& score = object.AddComponent<GUI_Score>();
     // Titles end at the column and the record starts there; the score, right-aligned, ends where
     // the record ends, so the two numbers line up on the right.
-    constexpr float column = -190;
+    constexpr float column = -170;
     score._label_Record_Title
-        = &AddLabel(object, "_label_Record_Title", { column, -82 }, 38, kDepthScreen, Alignment::Right);
+        = &AddLabel(object, "_label_Record_Title", { column, -82 }, 36, kDepthScreen, Alignment::Right);
     score._label_Record_Value
-        = &AddLabel(object, "_label_Record_Value", { column, -82 }, 46, kDepthScreen, Alignment::Left, true);
+        = &AddLabel(object, "_label_Record_Value", { column, -82 }, 40, kDepthScreen, Alignment::Left, true);
     score._label_Score_Title
-        = &AddLabel(object, "_label_Score_Title", { column, -140 }, 50, kDepthScreen, Alignment::Right);
+        = &AddLabel(object, "_label_Score_Title", { column, -140 }, 44, kDepthScreen, Alignment::Right);
     score._label_Score_Value
-        = &AddLabel(object, "_label_Score_Value", { column, -140 }, 50, kDepthScreen, Alignment::Right, true);
+        = &AddLabel(object, "_label_Score_Value", { column, -140 }, 44, kDepthScreen, Alignment::Right, true);
     return score;
 }
 

@@ -30,7 +30,7 @@ constexpr float kWideRatioMin = 0.65f;
 constexpr float kWideRatioMax = 0.75f;
 // The two mode buttons stacked must fit between the bottom line and the screen's edge: on a 3:4
 // screen that band is about 220 UI units high.
-constexpr float kWideModeButtonsScale = 0.85f;
+constexpr float kWideModeButtonsScale = 0.8f;
 constexpr const char* kDisplayFontName = "JALNANOTF";
 
 void MoveTo(Component* component, Vector3 worldPosition)

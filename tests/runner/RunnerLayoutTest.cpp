@@ -34,6 +34,16 @@ struct Column {
     }
 };
 
+// Pixels from the bottom of the picture to the lower edge of the field's bottom line: the field
+// (18 units wide, its camera on the middle of the 18 x 18 field) sits on it, the line hangs below.
+double BottomLineBelow(const Shape& s)
+{
+    const double ratio = static_cast<double>(s.width) / s.height;
+    const double halfHeight = 9.0 * (ratio > 0.75 ? 1 / 0.45 : 1 / ratio);
+    const double pixelsPerUnit = s.height / (2 * halfHeight);
+    return s.height / 2.0 - (9.0 + 0.225) * pixelsPerUnit;
+}
+
 class RunnerLayout : public RunnerFixture, public ::testing::WithParamInterface<Shape> {
 protected:
     // Every pixel beside the column is black, and every pressable button, the same ones at every
@@ -114,6 +124,14 @@ TEST_P(RunnerLayout, EveryScreenStaysInsideTheColumnBetweenBlackBars)
     runner->Send("click _button_Play");
     runner->Send("until aiming=true max 600");
     CheckScreen(*runner, "game", { "Flexible", "MoreGames", "PowerMode", "_leaderboard", "_multiple", "_pause" });
+    // The mode buttons keep to the band between the bottom line and the screen's edge.
+    const Json game = Dump(*runner);
+    for (const char* mode : { "_multiple", "PowerMode" }) {
+        const Json& rect = game["buttonRects"][mode];
+        ASSERT_TRUE(rect.is_array()) << mode;
+        EXPECT_LE(rect[1].get<int>() + rect[3].get<int>(), BottomLineBelow(shape)) << mode << " " << rect.dump();
+        EXPECT_GE(rect[1].get<int>(), 4) << mode << " " << rect.dump();
+    }
 
     runner->Send("click _pause");
     runner->Send("frames 30");

@@ -1,16 +1,20 @@
 #include "scenarios/GameHarness.h"
 
 #include "flow/InGameController.h"
+#include "platform/core/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
 #include "popups/TextConfigs.h"
 #include "ui/GUIController_Imp.h"
+#include "ui/MenuButton_Multiple.h"
+#include "ui/MenuButton_PowerMode.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,5 +77,40 @@ TEST(Hud, TheSkipCaptionStaysWithinTheGamesTurns)
         ASSERT_TRUE(game.RunUntil(
             [] { return GUIController_Imp::_instance->_currentState == GUIController::State::GAMEOVER; }, 600));
         EXPECT_EQ(Label("_label_RestartSkip").text(), wanted);
+    }
+}
+
+// A window resized into the 3:4 band stacks the mode buttons as a 3:4 screen started so does, and
+// resized out of it puts them back; on the game-over screen the how-to-play button keeps to the
+// speed button's spot whatever the shape.
+TEST(Hud, AResizedWindowTakesAndLeavesTheThreeByFourLayout)
+{
+    GameHarness game;
+    ASSERT_TRUE(game.Click("_button_Play"));
+    ASSERT_TRUE(game.RunUntilAiming());
+    GUIController_Imp& gui = *GUIController_Imp::_instance;
+    const Vector3 speed = gui._multiple->transform().localPosition();
+    const Vector3 power = gui.PowerMode->transform().localPosition();
+
+    Screen::Set(1536, 2048);
+    game.RunFrames(2);
+    EXPECT_EQ(gui._multiple->transform().localPosition().xy(), (Vector2 { -50, 80 }));
+    EXPECT_EQ(gui.PowerMode->transform().localPosition().xy(), (Vector2 { -50, -45 }));
+
+    Screen::Set(1080, 1920);
+    game.RunFrames(2);
+    EXPECT_EQ(gui._multiple->transform().localPosition(), speed);
+    EXPECT_EQ(gui.PowerMode->transform().localPosition(), power);
+
+    InGameController::_instance->Callback_BrickDownToLimit();
+    ASSERT_TRUE(game.RunUntil([&] { return gui._currentState == GUIController::State::GAMEOVER; }, 600));
+    for (const auto& [w, h] : { std::pair { 1920, 1080 }, std::pair { 1536, 2048 }, std::pair { 1080, 1920 } }) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::Set(w, h);
+        game.RunFrames(3);
+        const Vector3 help = gui._howToPlay->transform().position();
+        const Vector3 spot = gui._multiple->transform().position();
+        EXPECT_NEAR(help.x, spot.x, 0.01f);
+        EXPECT_NEAR(help.y, spot.y, 0.01f);
     }
 }

@@ -65,5 +65,6 @@ nlohmann::ordered_json StateDump::Build()
     j["saved"] = UserData::_GameStatus() != nullptr;
     j["labels"] = GameView::VisibleLabels();
     j["buttons"] = GameView::PressableButtons();
+    j["buttonRects"] = GameView::PressableButtonRects();
     return j;
 }

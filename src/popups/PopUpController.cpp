@@ -186,6 +186,7 @@ void PopUpController::OpenAlertPopup(PopUp* popUp, bool isPause)
     if (isPause)
         Main::Pause();
     _currentPopUp = popUp;
+    RaiseAlphaScreen();
     StartDirector(Direct_Open(popUp, _directDuration));
 }
 
@@ -195,6 +196,7 @@ void PopUpController::OpenPopUp_Immediately(PopUp* popUp)
         return;
     Main::Pause();
     _currentPopUp = popUp;
+    RaiseAlphaScreen();
     StartDirector(Direct_Open(popUp, 0));
 }
 
@@ -208,12 +210,16 @@ void PopUpController::SetAlphaScreen(float alpha)
         _instance->_alphaScreen->alpha(alpha);
 }
 
-FrameTask PopUpController::Direct_Open(PopUp* popUp, float duration)
+void PopUpController::RaiseAlphaScreen()
 {
     if (_instance && _instance->_alphaScreen) {
         FitToScreen(*_instance->_alphaScreen);
         _instance->_alphaScreen->gameObject().SetActive(true);
     }
+}
+
+FrameTask PopUpController::Direct_Open(PopUp* popUp, float duration)
+{
     popUp->gameObject().SetActive(true);
     popUp->Refresh();
     popUp->EnableButtons(false);

@@ -104,6 +104,8 @@ private:
     static void StartDirector(FrameTask task);
     static bool IsDirecting();
     static void SetAlphaScreen(float alpha);
+    // The veil takes input from the frame the popup is asked for, before its first animation step.
+    static void RaiseAlphaScreen();
 
     static TaskHandle _coAlertStack;
 };

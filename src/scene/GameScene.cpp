@@ -49,7 +49,7 @@ SceneChanger& BuildSceneChanger(GameObject& uiRoot)
     SceneChanger& changer = object.AddComponent<SceneChanger>();
     GameObject& screen = object.CreateChild("_blackScreen");
     UISprite& sprite = screen.AddComponent<UISprite>(UISprite::Shape::Rect);
-    // Far beyond the reference screen on every side, so that it also covers wide windows' bars.
+    // Bigger than the UI's view of any screen, whatever its shape.
     sprite.SetDimensions(UIRoot::kReferenceWidth * 8, UIRoot::kReferenceHeight * 8);
     sprite.depth(10000);
     changer._blackScreen = &sprite;
@@ -77,6 +77,8 @@ void GameScene::Build(Engine& engine)
 
     GameObject& uiRootObject = root.CreateChild("UI Root");
     UIRoot& uiRoot = uiRootObject.AddComponent<UIRoot>();
+    CameraLetterBox& uiLetterBox = uiRootObject.AddComponent<CameraLetterBox>(uiRoot);
+    cameraController._uiCamera = &uiRoot;
     FieldScene::BuildGuiPool(uiRootObject);
     SceneChanger& sceneChanger = BuildSceneChanger(uiRootObject);
 
@@ -106,6 +108,7 @@ void GameScene::Build(Engine& engine)
     engine.AddFixedTick(sound);
     engine.AddLateTick(cameraController);
     engine.AddLateTick(letterBox);
+    engine.AddLateTick(uiLetterBox);
 
     main.Awake();
     main.Start();

@@ -18,6 +18,8 @@
 #include "ui/CameraController.h"
 #include "ui/GUIController_Imp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -125,6 +127,35 @@ nlohmann::ordered_json GameView::PressableButtons()
         if (Pressable(*button))
             buttons.push_back(button->gameObject().name());
     return buttons;
+}
+
+nlohmann::ordered_json GameView::PressableButtonRects()
+{
+    nlohmann::ordered_json rects = nlohmann::ordered_json::object();
+    UIRoot* root = UIRoot::Instance();
+    if (!root)
+        return rects;
+    for (UIButton* button : UiComponents<UIButton>()) {
+        if (!Pressable(*button))
+            continue;
+        const auto* collider = button->gameObject().GetComponent<UICollider>();
+        const Vector2 c = collider->center(), half = collider->size() * 0.5f;
+        // The touch area's bounds on the screen, rounded outwards to whole pixels.
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 corner = button->transform().TransformPoint(
+                { c.x + (i % 2 ? half.x : -half.x), c.y + (i < 2 ? half.y : -half.y), 0 });
+            const Vector2 p = root->UIToScreen(corner.xy());
+            x0 = i == 0 ? p.x : std::min(x0, p.x);
+            y0 = i == 0 ? p.y : std::min(y0, p.y);
+            x1 = i == 0 ? p.x : std::max(x1, p.x);
+            y1 = i == 0 ? p.y : std::max(y1, p.y);
+        }
+        const auto left = static_cast<int>(std::floor(x0)), bottom = static_cast<int>(std::floor(y0));
+        rects[button->gameObject().name()]
+            = { left, bottom, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - bottom };
+    }
+    return rects;
 }
 
 nlohmann::ordered_json GameView::GuiStateName()

@@ -30,4 +30,6 @@ public:
     static nlohmann::ordered_json VisibleLabels();
     // Names of the visible, pressable buttons.
     static nlohmann::ordered_json PressableButtons();
+    // The same buttons' touch areas as {name: [x, y, w, h]} in screen pixels (origin bottom-left).
+    static nlohmann::ordered_json PressableButtonRects();
 };

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 // Layout in UI units of the 1080 x 1920 reference. On a 9:16 phone the playfield covers
@@ -138,11 +139,16 @@ UISprite& AddOutline(
     return sprite;
 }
 
-// Two overlapping triangles make a bolt.
+// A lightning bolt: two right-angled wedges, one pointing up and one down, meeting in a step;
+// their holder narrows them into a tall bolt (the icon itself is left to the pulse's scale).
 void AddBolt(GameObject& icon, int depth)
 {
-    AddSprite(icon, "Upper", Shape::Triangle, { 36, 28 }, { 6, 11 }, depth, -110);
-    AddSprite(icon, "Lower", Shape::Triangle, { 40, 28 }, { -5, -9 }, depth, -110);
+    GameObject& bolt = icon.CreateChild("Bolt");
+    bolt.transform().localScale({ 0.75f, 1, 1 });
+    constexpr float leg = 34;
+    const Vector2 size { leg / std::numbers::sqrt2_v<float>, leg * std::numbers::sqrt2_v<float> };
+    AddSprite(bolt, "Upper", Shape::Triangle, size, { -0.5f, 4.5f }, depth, -45);
+    AddSprite(bolt, "Lower", Shape::Triangle, size, { 0.5f, -4.5f }, depth, 135);
 }
 
 void AddChevrons(GameObject& icon, int depth)
@@ -297,16 +303,17 @@ GUI_Score& BuildScore(GameObject& parent)
 {
     GameObject& object = parent.CreateChild("_score");
     GUI_Score& score = object.AddComponent<GUI_Score>();
-    // Titles end at the column, values start there.
-    constexpr float column = -190;
+    // Titles end at the column and the record starts there; the score, right-aligned, ends where
+    // the record ends, so the two numbers line up on the right.
+    constexpr float column = -170;
     score._label_Record_Title
-        = &AddLabel(object, "_label_Record_Title", { column, -82 }, 38, kDepthScreen, Alignment::Right);
+        = &AddLabel(object, "_label_Record_Title", { column, -82 }, 36, kDepthScreen, Alignment::Right);
     score._label_Record_Value
-        = &AddLabel(object, "_label_Record_Value", { column, -82 }, 38, kDepthScreen, Alignment::Left, true);
+        = &AddLabel(object, "_label_Record_Value", { column, -82 }, 40, kDepthScreen, Alignment::Left, true);
     score._label_Score_Title
-        = &AddLabel(object, "_label_Score_Title", { column, -140 }, 50, kDepthScreen, Alignment::Right);
+        = &AddLabel(object, "_label_Score_Title", { column, -140 }, 44, kDepthScreen, Alignment::Right);
     score._label_Score_Value
-        = &AddLabel(object, "_label_Score_Value", { column, -140 }, 56, kDepthScreen, Alignment::Left, true);
+        = &AddLabel(object, "_label_Score_Value", { column, -140 }, 44, kDepthScreen, Alignment::Right, true);
     return score;
 }
 
@@ -333,11 +340,23 @@ GameObject& AddTitleRoundButton(
     return object;
 }
 
+// A five-pointed star: a spike on each side of a pentagon, and the disc through the pentagon's
+// corners that fills its middle.
 UISprite& AddStar(GameObject& parent, Vector2 at)
 {
     UISprite& icon = AddIcon(parent, "_texture_Rating_Icon", at, kDepthScreen + 1);
-    AddSprite(icon.gameObject(), "Up", Shape::Triangle, { 66, 76 }, { 0, 6 }, kDepthScreen + 1, 90);
-    AddSprite(icon.gameObject(), "Down", Shape::Triangle, { 66, 76 }, { 0, -6 }, kDepthScreen + 1, -90);
+    constexpr float outer = 46, inner = outer * 0.381966f;
+    const float half = std::numbers::pi_v<float> / 5;
+    const float base = inner * std::cos(half);
+    for (int i = 0; i < 5; ++i) {
+        const float angle = 90 + 72.0f * static_cast<float>(i);
+        const float rad = angle * std::numbers::pi_v<float> / 180;
+        const float mid = (outer + base) / 2;
+        AddSprite(icon.gameObject(), "Point_" + std::to_string(i + 1), Shape::Triangle,
+            { outer - base, 2 * inner * std::sin(half) }, { mid * std::cos(rad), mid * std::sin(rad) },
+            kDepthScreen + 1, angle);
+    }
+    AddSprite(icon.gameObject(), "Middle", Shape::Circle, { 2 * inner, 2 * inner }, { 0, 0 }, kDepthScreen + 1);
     return icon;
 }
 
@@ -439,7 +458,7 @@ Director_GameOver& BuildGameOver(GameObject& parent)
     GameObject& screen = parent.CreateChild("_gameOver");
     Director_GameOver& g = screen.AddComponent<Director_GameOver>();
 
-    // Far beyond the reference screen, so that it also covers wide windows.
+    // Bigger than the UI's view of any screen; the UI camera's viewport clips it to the column.
     g._texture_Screen = &AddSprite(screen, "_texture_Screen", Shape::Rect,
         { UIRoot::kReferenceWidth * 8, UIRoot::kReferenceHeight * 8 }, { 0, 0 }, kDepthVeil);
     g._label_Title = &AddLabel(screen, "_label_Title", { 0, 560 }, 132, kDepthScreen, Alignment::Center, true);

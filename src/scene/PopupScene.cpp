@@ -40,7 +40,7 @@ constexpr int kPartTopDepth = 13; // button bases, picture models
 constexpr int kTextDepth = 14;
 constexpr int kTouchDepth = 30; // the guide's full-screen touch area
 
-// Bigger than any screen in UI units.
+// Bigger than any screen in UI units, until the guide fits its touch area to the view.
 constexpr float kFullScreen = 4000;
 // How far the wall shows under a floor: the popups and buttons look like raised tiles.
 constexpr float kWallDrop = 14;

@@ -6,6 +6,8 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIRoot.h"
+#include "ui/CameraLetterBox.h"
 #include "ui/ColorConfigs.h"
 
 #include <cmath>
@@ -14,6 +16,8 @@ namespace {
 
 constexpr float kCameraDepth = -10;
 constexpr float kMainFarClip = 1000;
+// The interface camera's size on wide screens: the 1080-wide reference nearly fills the column.
+constexpr float kWideUiCameraSize = 1.2f;
 
 Vector3 RandomInsideUnitCircle()
 {
@@ -36,6 +40,7 @@ void CameraController::Initialize()
     _mainCamera->luminosityShift(0);
     _mainCamera->farClipPlane(kMainFarClip);
     _mainCamera->backgroundColor(ColorConfigs::_Color_Background);
+    FitToScreen();
 }
 
 void CameraController::Reset()
@@ -61,10 +66,15 @@ void CameraController::FitToScreen()
 {
     const int width = Screen::width();
     const int height = Screen::height();
-    if (width <= 0 || height <= 0 || _stageWidth <= 0)
+    if (width <= 0 || height <= 0)
         return;
     _fittedWidth = width;
     _fittedHeight = height;
+    // The interface is sized before any game: the title shows it too.
+    if (_uiCamera)
+        _uiCamera->orthographicSize(CameraLetterBox::ColumnFraction(width, height) < 1 ? kWideUiCameraSize : 1);
+    if (_stageWidth <= 0)
+        return;
     _mainCamera->orthographicSize(_stageWidth / 2 * Calculator::GetScreenHeightRatio());
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Camera;
+class UIRoot;
 
 // Sizes and places the playfield camera, shakes it and fades the picture to grey. The grey
 // fade is the main camera's own luminosity amount, which desaturates everything it draws.
@@ -28,6 +29,7 @@ public:
 
     // Wired by the scene builder.
     Camera* _mainCamera = nullptr;
+    UIRoot* _uiCamera = nullptr;
 
     Vector3 _cameraPosition { 0, 0, -10 };
     Vector3 _tiltPosition;
@@ -36,7 +38,7 @@ public:
 
 private:
     FrameTask Director_GrayScale(float startRatio, float endRatio, float duration);
-    // Sizes the camera for `_stageWidth` and the current screen; waits while the screen has no size.
+    // Sizes the cameras for `_stageWidth` and the current screen; waits while the screen has no size.
     void FitToScreen();
 
     float _stageWidth = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UIRoot.h"
 
 namespace {
 // Width over height of the column the game is shown in on wide screens (9:20).
@@ -12,7 +13,14 @@ constexpr float kWideRatio = 0.75f;
 
 CameraLetterBox::CameraLetterBox(GameObject& owner, Camera& camera)
     : Component(owner)
-    , _camera(camera)
+    , _camera(&camera)
+{
+    Apply();
+}
+
+CameraLetterBox::CameraLetterBox(GameObject& owner, UIRoot& uiCamera)
+    : Component(owner)
+    , _uiCamera(&uiCamera)
 {
     Apply();
 }
@@ -37,8 +45,13 @@ void CameraLetterBox::Apply()
     _appliedWidth = width;
     _appliedHeight = height;
     const float fraction = ColumnFraction(width, height);
-    _camera.rect({ (1 - fraction) / 2, 0, fraction, 1 });
-    _camera.clearScreenFirst(fraction < 1);
+    const Rect column { (1 - fraction) / 2, 0, fraction, 1 };
+    if (_camera) {
+        _camera->rect(column);
+        _camera->clearScreenFirst(fraction < 1);
+    }
+    if (_uiCamera)
+        _uiCamera->rect(column);
 }
 
 void CameraLetterBox::LateTick()

@@ -11,16 +11,19 @@
 #include "popups/PopUpController_Imp.h"
 #include "popups/TextConfigs.h"
 #include "shoot/Shooter.h"
+#include "store/GameStatus.h"
 #include "store/UserData.h"
 #include "ui/ColorConfigs.h"
 #include "ui/MenuButton.h"
 #include "ui/UIUtil.h"
 
+#include <algorithm>
 #include <string>
 
 int Director_Title::SkipTurn()
 {
-    const int best = UserData::_Score_Best();
+    // No game goes beyond the last turn a saved game may hold; nor does a skip start.
+    const int best = std::min(UserData::_Score_Best(), GameStatus::kMaxTurn);
     return best <= 0 ? 0 : best / Shooter::SkipGameTurn * Shooter::SkipGameTurn;
 }
 

@@ -26,7 +26,7 @@ public:
     // While the title is shown: the backup button follows the backup feature.
     void FrameTick() override;
 
-    // The turn a skip start begins at: the best score's last full hundred.
+    // The turn a skip start begins at: the best score's last full hundred, within the game's turns.
     static int SkipTurn();
     // The skip-start caption for that turn.
     static std::string SkipLabel();

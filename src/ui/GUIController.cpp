@@ -28,6 +28,9 @@ namespace {
 // Screens whose width / height lies in (0.65, 0.75] have room for one row of menu buttons.
 constexpr float kWideRatioMin = 0.65f;
 constexpr float kWideRatioMax = 0.75f;
+// The two mode buttons stacked must fit between the bottom line and the screen's edge: on a 3:4
+// screen that band is about 220 UI units high.
+constexpr float kWideModeButtonsScale = 0.8f;
 constexpr const char* kDisplayFontName = "JALNANOTF";
 
 void MoveTo(Component* component, Vector3 worldPosition)
@@ -68,7 +71,15 @@ const char* GUIController::StateName(State state)
 void GUIController::Initialize()
 {
     ApplyFonts();
-    ApplyWideScreenLayout();
+    for (Component* moved :
+        std::initializer_list<Component*> { Flexible, UIPanel_Flexible, _leaderboard, MoreGames, _multiple, PowerMode })
+        if (moved)
+            _sceneLayout.push_back(
+                { &moved->transform(), moved->transform().localPosition(), moved->transform().localScale() });
+    if (GameObject* modes = _multiple ? _multiple->gameObject().parent() : nullptr)
+        _sceneLayout.push_back(
+            { &modes->transform(), modes->transform().localPosition(), modes->transform().localScale() });
+    FitLayoutToScreen();
 
     _title->Initialize();
     _score->Initialize();
@@ -110,12 +121,21 @@ void GUIController::ApplyFonts()
             label->font(font);
 }
 
-void GUIController::ApplyWideScreenLayout()
+void GUIController::FitLayoutToScreen()
 {
-    if (Screen::width() <= 0 || Screen::height() <= 0 || !_referenceSlot)
+    if (Screen::width() <= 0 || Screen::height() <= 0)
         return;
     const float ratio = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    if (!(kWideRatioMin < ratio && ratio <= kWideRatioMax))
+    const bool wide = kWideRatioMin < ratio && ratio <= kWideRatioMax;
+    if (wide == _wideLayout)
+        return;
+    _wideLayout = wide;
+    wide ? ApplyWideScreenLayout() : RestoreSceneLayout();
+}
+
+void GUIController::ApplyWideScreenLayout()
+{
+    if (!_referenceSlot)
         return;
     const Vector3 r = _referenceSlot->position();
     MoveTo(Flexible, { r.x + 260, r.y, r.z });
@@ -129,6 +149,16 @@ void GUIController::ApplyWideScreenLayout()
         _multiple->transform().localPosition({ -50, 80, _multiple->transform().localPosition().z });
     if (PowerMode)
         PowerMode->transform().localPosition({ -50, -45, PowerMode->transform().localPosition().z });
+    if (GameObject* modes = _multiple ? _multiple->gameObject().parent() : nullptr)
+        modes->transform().localScale({ kWideModeButtonsScale, kWideModeButtonsScale, 1 });
+}
+
+void GUIController::RestoreSceneLayout()
+{
+    for (const Placement& p : _sceneLayout) {
+        p.transform->localPosition(p.localPosition);
+        p.transform->localScale(p.localScale);
+    }
 }
 
 void GUIController::Enter_Title()
@@ -170,15 +200,8 @@ void GUIController::Refresh()
     const bool onGameOver = _currentState == State::GAMEOVER;
 
     UIUtil::Show(_howToPlay, true);
-    if (onTitle && MoreGames) {
-        const Vector3 mirror = MoreGames->transform().position();
-        MoveTo(_howToPlay, { -mirror.x, mirror.y, mirror.z });
-    } else if (onGameOver && _multiple) {
-        MoveTo(_howToPlay, _multiple->transform().position());
-    }
     UIUtil::Show(_setting, true);
-    if (!inGame)
-        MoveTo(_setting, _referenceSlot ? _referenceSlot->position() : Vector3 {});
+    PlaceStateButtons();
     for (Component* playing :
         std::initializer_list<Component*> { _pause, _multiple, PowerMode, _leaderboard, Flexible, _score })
         UIUtil::Show(playing, inGame);
@@ -201,6 +224,18 @@ void GUIController::Refresh()
         Flexible->Refresh();
     }
     Refresh_Imp();
+}
+
+void GUIController::PlaceStateButtons()
+{
+    if (_currentState == State::TITLE && MoreGames) {
+        const Vector3 mirror = MoreGames->transform().position();
+        MoveTo(_howToPlay, { -mirror.x, mirror.y, mirror.z });
+    } else if (_currentState == State::GAMEOVER && _multiple) {
+        MoveTo(_howToPlay, _multiple->transform().position());
+    }
+    if (_currentState == State::TITLE || _currentState == State::GAMEOVER)
+        MoveTo(_setting, _referenceSlot ? _referenceSlot->position() : Vector3 {});
 }
 
 void GUIController::UpdateScore(int score, int delta, bool isNewRecord)
@@ -227,6 +262,10 @@ void GUIController::DoEscape()
 
 void GUIController::FrameStep()
 {
+    // A window resized across 3:4 takes or leaves the wide layout, and the buttons the state
+    // placed beside others follow them (at most a frame behind their anchors).
+    FitLayoutToScreen();
+    PlaceStateButtons();
     PopUpController::FrameStep();
     _score->FrameStep();
     _gameOver->FrameStep();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/core/Vector.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Director_GameOver;
 class Director_Title;
@@ -84,6 +86,20 @@ protected:
     void Callback_SmartShop();
 
 private:
+    // The layout for ratios above 0.65 up to 0.75, taken and left again as a window changes shape.
+    void FitLayoutToScreen();
     void ApplyWideScreenLayout();
+    void RestoreSceneLayout();
+    // The placements of Refresh that follow other buttons' positions.
+    void PlaceStateButtons();
     void ApplyFonts();
+
+    struct Placement {
+        Transform* transform;
+        Vector3 localPosition;
+        Vector3 localScale;
+    };
+    // What the wide layout moves, as the scene placed it.
+    std::vector<Placement> _sceneLayout;
+    bool _wideLayout = false;
 };

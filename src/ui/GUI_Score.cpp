@@ -32,9 +32,6 @@ void GUI_Score::UpdateScore(int score, int /*delta*/, bool isNewRecord)
     const float y = _label_Score_Title ? _label_Score_Title->transform().localPosition().y
                                        : _label_Score_Value->transform().localPosition().y;
     _label_Score_Value->transform().localPosition({ x, y, _label_Score_Value->transform().localPosition().z });
-    // The score line hangs from the end of the record: its title (right-aligned) ends where the value begins.
-    if (_label_Score_Title)
-        _label_Score_Title->transform().localPosition({ x, y, _label_Score_Title->transform().localPosition().z });
 }
 
 void GUI_Score::Reset()

@@ -25,6 +25,6 @@ public:
 
 protected:
     void Initialize_PhasePopUp() override;
-    void StartPhase() override { }
+    void StartPhase() override;
     void EndPhase() override { }
 };

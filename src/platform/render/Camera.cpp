@@ -20,16 +20,7 @@ void Camera::OnDisable() { RenderSystem::Remove(*this); }
 
 RectInt Camera::pixelRect() const
 {
-    const int w = RenderSystem::screenWidth();
-    const int h = RenderSystem::screenHeight();
-    const auto edge = [](float fraction, int size) {
-        return std::clamp(static_cast<int>(std::lround(fraction * static_cast<float>(size))), 0, size);
-    };
-    const int x0 = edge(_rect.x, w);
-    const int x1 = edge(_rect.x + _rect.width, w);
-    const int y0 = edge(_rect.y, h);
-    const int y1 = edge(_rect.y + _rect.height, h);
-    return { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
+    return PixelRectOf(_rect, RenderSystem::screenWidth(), RenderSystem::screenHeight());
 }
 
 float Camera::aspect() const

@@ -2,6 +2,9 @@
 
 #include "platform/core/Vector.h"
 
+#include <algorithm>
+#include <cmath>
+
 // A rectangle by its lower-left corner and size (y up).
 struct Rect {
     float x = 0;
@@ -29,3 +32,16 @@ struct RectInt {
     constexpr bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
     constexpr bool operator==(const RectInt&) const = default;
 };
+
+// The whole pixels of a viewport given as fractions (`rect`) of a `width` x `height` target.
+inline RectInt PixelRectOf(const Rect& rect, int width, int height)
+{
+    const auto edge = [](float fraction, int size) {
+        return std::clamp(static_cast<int>(std::lround(fraction * static_cast<float>(size))), 0, size);
+    };
+    const int x0 = edge(rect.x, width);
+    const int x1 = edge(rect.x + rect.width, width);
+    const int y0 = edge(rect.y, height);
+    const int y1 = edge(rect.y + rect.height, height);
+    return { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
+}

@@ -34,6 +34,12 @@ std::pair<int, int> DepthOf(const UICollider& collider)
     return { panelDepth, widget ? widget->depth() : 0 };
 }
 
+bool Inside(const RectInt& r, Vector2 p)
+{
+    return p.x >= static_cast<float>(r.x) && p.x <= static_cast<float>(r.xMax()) && p.y >= static_cast<float>(r.y)
+        && p.y <= static_cast<float>(r.yMax());
+}
+
 } // namespace
 
 UICamera::UICamera(GameObject& owner)
@@ -51,7 +57,8 @@ UICamera::~UICamera()
 UICollider* UICamera::HitTest(Vector2 screen)
 {
     UIRoot* root = UIRoot::Instance();
-    if (!root)
+    // Like any camera, the UI's sees nothing outside its viewport.
+    if (!root || !Inside(root->pixelRect(), screen))
         return nullptr;
     const Vector2 ui = root->ScreenToUI(screen);
     _colliders.clear();

@@ -73,7 +73,8 @@ void UIRenderer::Draw(const UIDrawList& list, Canvas& canvas)
         return;
     const Vector2 units = root->screenSizeInUnits();
     CanvasView view;
-    view.viewport = { 0, 0, canvas.width(), canvas.height() };
+    // Drawing is clipped to the viewport: nothing of the UI reaches the bars beside a column.
+    view.viewport = root->pixelRect();
     view.center = { 0, 0 };
     view.halfHeight = units.y / 2;
     canvas.SetView(view);

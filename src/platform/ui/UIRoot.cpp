@@ -24,30 +24,41 @@ UIRoot::~UIRoot()
         _instance = nullptr;
 }
 
+RectInt UIRoot::pixelRect() const
+{
+    const RectInt r = PixelRectOf(_rect, std::max(Screen::width(), 1), std::max(Screen::height(), 1));
+    return { r.x, r.y, std::max(r.width, 1), std::max(r.height, 1) };
+}
+
 float UIRoot::pixelSize() const
 {
     const float w = static_cast<float>(std::max(Screen::width(), 1));
     const float h = static_cast<float>(std::max(Screen::height(), 1));
-    return std::min(w / kReferenceWidth, h / kReferenceHeight);
+    // The reference's height in units once it fits the whole screen; the viewport shows
+    // `_orthographicSize` times that.
+    const float fittedHeight = std::max(kReferenceHeight, kReferenceWidth * h / w);
+    return static_cast<float>(pixelRect().height) / (fittedHeight * std::max(_orthographicSize, 0.01f));
 }
 
 Vector2 UIRoot::screenSizeInUnits() const
 {
+    const RectInt r = pixelRect();
     const float p = pixelSize();
-    return { static_cast<float>(std::max(Screen::width(), 1)) / p,
-        static_cast<float>(std::max(Screen::height(), 1)) / p };
+    return { static_cast<float>(r.width) / p, static_cast<float>(r.height) / p };
 }
 
 Vector2 UIRoot::ScreenToUI(Vector2 screen) const
 {
+    const RectInt r = pixelRect();
     const float p = pixelSize();
-    return { (screen.x - Screen::width() * 0.5f) / p, (screen.y - Screen::height() * 0.5f) / p };
+    return { (screen.x - (r.x + r.width * 0.5f)) / p, (screen.y - (r.y + r.height * 0.5f)) / p };
 }
 
 Vector2 UIRoot::UIToScreen(Vector2 ui) const
 {
+    const RectInt r = pixelRect();
     const float p = pixelSize();
-    return { ui.x * p + Screen::width() * 0.5f, ui.y * p + Screen::height() * 0.5f };
+    return { ui.x * p + r.x + r.width * 0.5f, ui.y * p + r.y + r.height * 0.5f };
 }
 
 void UIRoot::FrameTick()

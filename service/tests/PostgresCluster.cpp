@@ -1,0 +1,101 @@
+#include "PostgresCluster.h"
+
+#include "Subprocess.h"
+
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kBinaries = "/usr/lib/postgresql/15/bin";
+
+std::unique_ptr<PostgresCluster>& SharedSlot()
+{
+    static std::unique_ptr<PostgresCluster> cluster;
+    return cluster;
+}
+
+} // namespace
+
+PostgresCluster* PostgresCluster::Shared(std::string* why)
+{
+    static bool tried = false;
+    static std::string failure;
+    if (!tried) {
+        tried = true;
+        std::unique_ptr<PostgresCluster> cluster(new PostgresCluster());
+        if (cluster->Start(&failure))
+            SharedSlot() = std::move(cluster);
+    }
+    if (why)
+        *why = failure;
+    return SharedSlot().get();
+}
+
+void PostgresCluster::StopShared() { SharedSlot().reset(); }
+
+std::vector<std::string> PostgresCluster::AsOwner(std::vector<std::string> argv) const
+{
+    if (geteuid() != 0)
+        return argv;
+    argv.insert(argv.begin(), { "/usr/sbin/runuser", "-u", "postgres", "--" });
+    return argv;
+}
+
+bool PostgresCluster::Start(std::string* why)
+{
+    _bin = kBinaries;
+    if (!fs::exists(_bin + "/initdb") || !fs::exists(_bin + "/pg_ctl")) {
+        *why = std::string("PostgreSQL server programs not found in ") + kBinaries
+            + " (install the Debian package postgresql)";
+        return false;
+    }
+    char pattern[] = "/tmp/tumbleshot-pg-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        *why = "cannot make a temporary folder";
+        return false;
+    }
+    _dir = pattern;
+    if (geteuid() == 0) {
+        const passwd* owner = getpwnam("postgres");
+        if (!owner || chown(_dir.c_str(), owner->pw_uid, owner->pw_gid) != 0) {
+            *why = "no postgres user to run the server as";
+            return false;
+        }
+    }
+    const std::string data = (_dir / "data").string();
+    if (Subprocess::Run(
+            AsOwner({ _bin + "/initdb", "-D", data, "-U", "postgres", "--auth=trust", "-E", "UTF8", "--no-sync" }))
+        != 0) {
+        *why = "initdb failed";
+        return false;
+    }
+    const std::string options = "-k " + _dir.string() + " -c listen_addresses='' -c fsync=on";
+    if (Subprocess::Run(
+            AsOwner({ _bin + "/pg_ctl", "-D", data, "-o", options, "-l", (_dir / "log").string(), "-w", "start" }))
+        != 0) {
+        *why = "pg_ctl start failed; see " + (_dir / "log").string();
+        return false;
+    }
+    _started = true;
+    return true;
+}
+
+PostgresCluster::~PostgresCluster()
+{
+    if (_started)
+        Subprocess::Run(AsOwner({ _bin + "/pg_ctl", "-D", (_dir / "data").string(), "-m", "fast", "-w", "stop" }));
+    std::error_code ignored;
+    fs::remove_all(_dir, ignored);
+}
+
+std::string PostgresCluster::CreateDatabase()
+{
+    const std::string name = "t" + std::to_string(++_databases);
+    const std::string socketArgs = "host=" + _dir.string() + " user=postgres";
+    Subprocess::Run({ _bin + "/psql", "-q", "-d", "dbname=postgres " + socketArgs, "-c", "CREATE DATABASE " + name });
+    return "postgresql:///" + name + "?host=" + _dir.string() + "&user=postgres";
+}

@@ -62,6 +62,9 @@ PGconn* PostgresDatabase::Connect() const
         PQfinish(conn);
         throw DatabaseError("cannot connect to postgresql: " + message);
     }
+    // Server notices ("already exists, skipping") are expected and not worth a log line.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return conn;
 }
 

@@ -36,18 +36,27 @@ void ServiceTest::TearDown()
     fs::remove_all(_dir, ignored);
 }
 
-void ServiceTest::StartService(const std::string& now)
+std::unique_ptr<Subprocess> ServiceTest::SpawnService(const std::string& now, int* port)
 {
-    ASSERT_FALSE(_service);
-    _service = std::make_unique<Subprocess>(
+    auto service = std::make_unique<Subprocess>(
         std::vector<std::string> { TUMBLESHOT_SERVICE_BINARY, "serve", "--db", _dbUrl, "--secret-file",
             (_dir / "secret").string(), "--public-url", "http://service.test", "--now", now },
         (_dir / "service.log").string());
-    const auto line = _service->ReadLine(std::chrono::seconds(10));
-    ASSERT_TRUE(line) << "no listening line; see " << (_dir / "service.log");
+    const auto line = service->ReadLine(std::chrono::seconds(10));
     const std::string prefix = "listening http://127.0.0.1:";
-    ASSERT_EQ(line->rfind(prefix, 0), 0u) << *line;
-    _port = std::stoi(line->substr(prefix.size()));
+    if (!line || line->rfind(prefix, 0) != 0) {
+        ADD_FAILURE() << "no listening line; see " << (_dir / "service.log");
+        return nullptr;
+    }
+    *port = std::stoi(line->substr(prefix.size()));
+    return service;
+}
+
+void ServiceTest::StartService(const std::string& now)
+{
+    ASSERT_FALSE(_service);
+    _service = SpawnService(now, &_port);
+    ASSERT_TRUE(_service);
 }
 
 int ServiceTest::StopService()
@@ -79,6 +88,12 @@ Reply ToReply(const httplib::Result& result)
 Reply ServiceTest::Post(const std::string& path, const Json& body, bool withSecret)
 {
     return PostText(path, body.dump(), withSecret);
+}
+
+Reply ServiceTest::PostTo(int port, const std::string& path, const Json& body)
+{
+    httplib::Client client("127.0.0.1", port);
+    return ToReply(client.Post(path.c_str(), { { "x-velm-client-secret", kSecret } }, body.dump(), "application/json"));
 }
 
 Reply ServiceTest::PostText(const std::string& path, const std::string& body, bool withSecret)

@@ -27,11 +27,14 @@ protected:
     void TearDown() override;
 
     void StartService(const std::string& now = "2026-12-23T12:00:00Z");
+    // Another service process on the same database; `port` receives its port.
+    std::unique_ptr<Subprocess> SpawnService(const std::string& now, int* port);
     // SIGTERM, then the exit code.
     int StopService();
     void KillService();
 
     Reply Post(const std::string& path, const Json& body, bool withSecret = true);
+    Reply PostTo(int port, const std::string& path, const Json& body);
     Reply PostText(const std::string& path, const std::string& body, bool withSecret = true);
     Reply Get(const std::string& path, bool withSecret = true);
     // Runs `admin --json ARGS` on the test's database; expects success.

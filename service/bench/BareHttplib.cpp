@@ -5,6 +5,8 @@
 int main()
 {
     httplib::Server server;
+    // The same socket setting as the service, so that the two compare.
+    server.set_tcp_nodelay(true);
     server.Post("/constant", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"reason\":\"success\",\"message\":\"\"}", "application/json");
     });

@@ -33,6 +33,9 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     , _limiter(settings.ratePerSecond)
 {
     _server.set_payload_max_length(kBodyLimit);
+    // Replies go out in two writes (head, body); without this a keep-alive client waits ~40 ms
+    // for the delayed acknowledgement of the first.
+    _server.set_tcp_nodelay(true);
     _server.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return Admit(req, res); });
     _server.set_logger(&HttpService::Log);

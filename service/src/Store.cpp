@@ -3,6 +3,7 @@
 #include "PostgresDatabase.h"
 #include "SqliteDatabase.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +14,16 @@ SqlValue Nullable(const std::optional<std::string>& text) { return text ? SqlVal
 std::int64_t Integer(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// "postgresql://user:password@host/..." or "?password=...": the password is in every `ps` listing.
+bool HasPassword(const std::string& url)
+{
+    const auto start = url.find("://") + 3;
+    const auto authority = url.substr(start, url.find_first_of("/?", start) - start);
+    const auto at = authority.rfind('@');
+    return (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos)
+        || url.find("password=") != std::string::npos;
+}
 
 } // namespace
 
@@ -46,8 +57,13 @@ std::string Store::DefaultUrl()
 std::unique_ptr<Store> Store::Open(const std::string& url, int connections)
 {
     namespace fs = std::filesystem;
-    if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://"))
+    if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
+        if (HasPassword(url))
+            std::fprintf(stderr,
+                "store: warning: the database address holds a password, which other users see in"
+                " the process list; put it in a PGPASSFILE instead\n");
         return std::make_unique<Store>(std::make_unique<PostgresDatabase>(url, connections));
+    }
     if (!StartsWith(url, "sqlite:") || url.size() == 7)
         throw DatabaseError("unknown database address (want sqlite:PATH or postgresql://...): " + url);
     const fs::path path = url.substr(7);

@@ -2,6 +2,12 @@
 
 #include "Store.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using ApiTest = ServiceTest;
 
 namespace {
@@ -253,11 +259,37 @@ TEST_P(ApiTest, LargeBodiesAndFastClientsAreHeldBack)
     EXPECT_EQ(Get("/health", false).status, 200);
 }
 
-TEST_P(ApiTest, SigtermStopsTheServiceCleanly)
+TEST_P(ApiTest, SigtermLetsTheRequestInFlightFinish)
 {
     StartService();
-    EXPECT_EQ(Get("/health", false).status, 200);
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string body = R"({"app":{"version":"1.0.0"}})";
+    const std::string head = "POST /api/v1/version HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                             "Content-Type: application/json\r\nx-velm-client-secret: "
+        + std::string(kSecret) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    // Half the request, the stop signal, then the rest: the reply must still come.
+    const std::string first = head + body.substr(0, 5);
+    ASSERT_EQ(send(s, first.data(), first.size(), MSG_NOSIGNAL), static_cast<ssize_t>(first.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    _service->Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string rest = body.substr(5);
+    ASSERT_EQ(send(s, rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
+    std::string reply;
+    char chunk[4096];
+    for (ssize_t n; (n = recv(s, chunk, sizeof chunk, 0)) > 0;)
+        reply.append(chunk, static_cast<size_t>(n));
+    close(s);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+    EXPECT_NE(reply.find("\"update\""), std::string::npos);
     EXPECT_EQ(StopService(), 0);
+    // Stopped: no new connection is taken.
+    EXPECT_EQ(Get("/health", false).status, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ApiTest, testing::Values("sqlite", "postgresql"), EngineName);

@@ -2,8 +2,11 @@
 
 #include "Subprocess.h"
 
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -16,6 +19,20 @@ std::unique_ptr<PostgresCluster>& SharedSlot()
 {
     static std::unique_ptr<PostgresCluster> cluster;
     return cluster;
+}
+
+// A port free at this moment; the server takes it a moment later.
+int FreeLoopbackPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
 }
 
 } // namespace
@@ -67,13 +84,15 @@ bool PostgresCluster::Start(std::string* why)
         }
     }
     const std::string data = (_dir / "data").string();
-    if (Subprocess::Run(
-            AsOwner({ _bin + "/initdb", "-D", data, "-U", "postgres", "--auth=trust", "-E", "UTF8", "--no-sync" }))
+    if (Subprocess::Run(AsOwner({ _bin + "/initdb", "-D", data, "-U", "postgres", "--auth-local=trust",
+            "--auth-host=scram-sha-256", "-E", "UTF8", "--no-sync" }))
         != 0) {
         *why = "initdb failed";
         return false;
     }
-    const std::string options = "-k " + _dir.string() + " -c listen_addresses='' -c fsync=on";
+    _port = FreeLoopbackPort();
+    const std::string options
+        = "-k " + _dir.string() + " -c listen_addresses=127.0.0.1 -p " + std::to_string(_port) + " -c fsync=on";
     if (Subprocess::Run(
             AsOwner({ _bin + "/pg_ctl", "-D", data, "-o", options, "-l", (_dir / "log").string(), "-w", "start" }))
         != 0) {
@@ -92,10 +111,24 @@ PostgresCluster::~PostgresCluster()
     fs::remove_all(_dir, ignored);
 }
 
+void PostgresCluster::Psql(const std::string& command) const
+{
+    const std::string connection
+        = "dbname=postgres host=" + _dir.string() + " port=" + std::to_string(_port) + " user=postgres";
+    Subprocess::Run({ _bin + "/psql", "-q", "-v", "ON_ERROR_STOP=1", "-d", connection, "-c", command });
+}
+
 std::string PostgresCluster::CreateDatabase()
 {
     const std::string name = "t" + std::to_string(++_databases);
-    const std::string socketArgs = "host=" + _dir.string() + " user=postgres";
-    Subprocess::Run({ _bin + "/psql", "-q", "-d", "dbname=postgres " + socketArgs, "-c", "CREATE DATABASE " + name });
-    return "postgresql:///" + name + "?host=" + _dir.string() + "&user=postgres";
+    Psql("CREATE DATABASE " + name);
+    return "postgresql:///" + name + "?host=" + _dir.string() + "&port=" + std::to_string(_port) + "&user=postgres";
+}
+
+std::string PostgresCluster::CreatePasswordDatabase(const std::string& role, const std::string& password)
+{
+    const std::string name = "t" + std::to_string(++_databases);
+    Psql("CREATE ROLE " + role + " LOGIN PASSWORD '" + password + "'");
+    Psql("CREATE DATABASE " + name + " OWNER " + role);
+    return "postgresql://" + role + "@127.0.0.1:" + std::to_string(_port) + "/" + name;
 }

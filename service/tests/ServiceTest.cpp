@@ -36,12 +36,13 @@ void ServiceTest::TearDown()
     fs::remove_all(_dir, ignored);
 }
 
-std::unique_ptr<Subprocess> ServiceTest::SpawnService(const std::string& now, int* port)
+std::unique_ptr<Subprocess> ServiceTest::SpawnService(
+    const std::string& now, int* port, const std::vector<std::string>& extraEnv)
 {
     auto service = std::make_unique<Subprocess>(
         std::vector<std::string> { TUMBLESHOT_SERVICE_BINARY, "serve", "--db", _dbUrl, "--secret-file",
             (_dir / "secret").string(), "--public-url", "http://service.test", "--now", now },
-        (_dir / "service.log").string());
+        (_dir / "service.log").string(), extraEnv);
     const auto line = service->ReadLine(std::chrono::seconds(10));
     const std::string prefix = "listening http://127.0.0.1:";
     if (!line || line->rfind(prefix, 0) != 0) {

@@ -28,7 +28,8 @@ protected:
 
     void StartService(const std::string& now = "2026-12-23T12:00:00Z");
     // Another service process on the same database; `port` receives its port.
-    std::unique_ptr<Subprocess> SpawnService(const std::string& now, int* port);
+    std::unique_ptr<Subprocess> SpawnService(
+        const std::string& now, int* port, const std::vector<std::string>& extraEnv = {});
     // SIGTERM, then the exit code.
     int StopService();
     void KillService();

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,18 @@ Subprocess::Subprocess(
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> env;
+    // A variable given in `extraEnv` replaces the inherited one of the same name.
+    auto overridden = [&extraEnv](const char* entry) {
+        for (const auto& e : extraEnv) {
+            const auto name = e.substr(0, e.find('=') + 1);
+            if (std::string_view(entry).substr(0, name.size()) == name)
+                return true;
+        }
+        return false;
+    };
     for (char** e = environ; *e; ++e)
-        env.push_back(*e);
+        if (!overridden(*e))
+            env.push_back(*e);
     for (const auto& e : extraEnv)
         env.push_back(const_cast<char*>(e.c_str()));
     env.push_back(nullptr);

@@ -2,10 +2,13 @@
 
 #include "Schema.h"
 
+#include <cctype>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
+
+constexpr int kReaders = 4;
 
 struct StatementCloser {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -25,38 +28,186 @@ void Bind(sqlite3_stmt* stmt, int index, const SqlValue& value)
     }
 }
 
+bool IsRead(const std::string& sql)
+{
+    static const std::string select = "select";
+    if (sql.size() < select.size())
+        return false;
+    for (size_t i = 0; i < select.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(sql[i])) != select[i])
+            return false;
+    return true;
+}
+
 } // namespace
+
+sqlite3* SqliteDatabase::Open(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw DatabaseError("cannot open " + path + ": " + message);
+    }
+    // Another process (admin, a second service) may hold the write lock for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
 
 SqliteDatabase::SqliteDatabase(const std::string& path)
     : _path(path)
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-        sqlite3_close(_db);
-        _db = nullptr;
-        throw DatabaseError("cannot open " + path + ": " + message);
+    _writer = Open(path);
+    try {
+        Run(_writer, "PRAGMA journal_mode=WAL", {});
+        Run(_writer, "PRAGMA synchronous=FULL", {});
+        Run(_writer, "PRAGMA foreign_keys=ON", {});
+        for (int i = 0; i < kReaders; ++i)
+            _readers.push_back(Open(path));
+    } catch (...) {
+        for (sqlite3* reader : _readers)
+            sqlite3_close(reader);
+        sqlite3_close(_writer);
+        throw;
     }
-    // Another process (admin) may hold the write lock for a moment.
-    sqlite3_busy_timeout(_db, 5000);
-    ExecuteLocked("PRAGMA journal_mode=WAL", {});
-    ExecuteLocked("PRAGMA synchronous=FULL", {});
-    ExecuteLocked("PRAGMA foreign_keys=ON", {});
+    _idleReaders = _readers;
+    _writerThread = std::thread(&SqliteDatabase::WriterLoop, this);
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close(_db); }
+SqliteDatabase::~SqliteDatabase()
+{
+    {
+        std::lock_guard lock(_writeMutex);
+        _stopping = true;
+    }
+    _writeQueued.notify_one();
+    _writerThread.join();
+    for (sqlite3* reader : _readers)
+        sqlite3_close(reader);
+    sqlite3_close(_writer);
+}
 
 SqlResult SqliteDatabase::Execute(const std::string& sql, const std::vector<SqlValue>& params)
 {
-    std::lock_guard lock(_mutex);
-    return ExecuteLocked(sql, params);
+    if (!IsRead(sql))
+        return Enqueue([&sql, &params](sqlite3* db) { return Run(db, sql, params); });
+    sqlite3* reader = AcquireReader();
+    try {
+        SqlResult result = Run(reader, sql, params);
+        ReleaseReader(reader);
+        return result;
+    } catch (...) {
+        ReleaseReader(reader);
+        throw;
+    }
 }
 
-SqlResult SqliteDatabase::ExecuteLocked(const std::string& sql, const std::vector<SqlValue>& params)
+void SqliteDatabase::Migrate()
+{
+    Enqueue([](sqlite3* db) {
+        Schema::Apply(
+            [db](const std::string& sql, const std::vector<SqlValue>& params) { return Run(db, sql, params); },
+            "INTEGER PRIMARY KEY AUTOINCREMENT");
+        return SqlResult {};
+    });
+}
+
+std::string SqliteDatabase::Describe() const { return "sqlite:" + _path; }
+
+SqlResult SqliteDatabase::Enqueue(Work work)
+{
+    Write write { std::move(work), {}, nullptr, false };
+    std::unique_lock lock(_writeMutex);
+    _queue.push_back(&write);
+    _writeQueued.notify_one();
+    _writeDone.wait(lock, [&write] { return write.done; });
+    if (write.error)
+        std::rethrow_exception(write.error);
+    return std::move(write.result);
+}
+
+void SqliteDatabase::WriterLoop()
+{
+    for (;;) {
+        std::vector<Write*> batch;
+        {
+            std::unique_lock lock(_writeMutex);
+            _writeQueued.wait(lock, [this] { return _stopping || !_queue.empty(); });
+            if (_queue.empty())
+                return;
+            batch.swap(_queue);
+        }
+        CommitBatch(batch);
+        {
+            std::lock_guard lock(_writeMutex);
+            for (Write* w : batch)
+                w->done = true;
+        }
+        _writeDone.notify_all();
+    }
+}
+
+void SqliteDatabase::CommitBatch(const std::vector<Write*>& batch)
+{
+    try {
+        Run(_writer, "BEGIN IMMEDIATE", {});
+    } catch (...) {
+        for (Write* w : batch)
+            w->error = std::current_exception();
+        return;
+    }
+    // A failing write undoes only itself; the others of the batch still commit.
+    for (Write* w : batch) {
+        try {
+            Run(_writer, "SAVEPOINT one_write", {});
+            w->result = w->work(_writer);
+            Run(_writer, "RELEASE one_write", {});
+        } catch (...) {
+            w->error = std::current_exception();
+            try {
+                Run(_writer, "ROLLBACK TO one_write", {});
+                Run(_writer, "RELEASE one_write", {});
+            } catch (const DatabaseError&) {
+            }
+        }
+    }
+    try {
+        Run(_writer, "COMMIT", {});
+    } catch (...) {
+        const auto error = std::current_exception();
+        try {
+            Run(_writer, "ROLLBACK", {});
+        } catch (const DatabaseError&) {
+        }
+        for (Write* w : batch)
+            w->error = error;
+    }
+}
+
+sqlite3* SqliteDatabase::AcquireReader()
+{
+    std::unique_lock lock(_readerMutex);
+    _readerReleased.wait(lock, [this] { return !_idleReaders.empty(); });
+    sqlite3* reader = _idleReaders.back();
+    _idleReaders.pop_back();
+    return reader;
+}
+
+void SqliteDatabase::ReleaseReader(sqlite3* reader)
+{
+    {
+        std::lock_guard lock(_readerMutex);
+        _idleReaders.push_back(reader);
+    }
+    _readerReleased.notify_one();
+}
+
+SqlResult SqliteDatabase::Run(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string("sqlite prepare: ") + sqlite3_errmsg(_db));
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DatabaseError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
     const std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw);
     for (size_t i = 0; i < params.size(); ++i) {
         const std::string name = "$" + std::to_string(i + 1);
@@ -71,7 +222,7 @@ SqlResult SqliteDatabase::ExecuteLocked(const std::string& sql, const std::vecto
         if (step == SQLITE_DONE)
             break;
         if (step != SQLITE_ROW)
-            throw DatabaseError(std::string("sqlite step: ") + sqlite3_errmsg(_db));
+            throw DatabaseError(std::string("sqlite step: ") + sqlite3_errmsg(db));
         SqlRow row;
         for (int c = 0; c < sqlite3_column_count(raw); ++c) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
@@ -82,23 +233,6 @@ SqlResult SqliteDatabase::ExecuteLocked(const std::string& sql, const std::vecto
         }
         result.rows.push_back(std::move(row));
     }
-    result.affected = sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(_db);
+    result.affected = sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(db);
     return result;
 }
-
-void SqliteDatabase::Migrate()
-{
-    std::lock_guard lock(_mutex);
-    ExecuteLocked("BEGIN IMMEDIATE", {});
-    try {
-        Schema::Apply(
-            [this](const std::string& sql, const std::vector<SqlValue>& params) { return ExecuteLocked(sql, params); },
-            "INTEGER PRIMARY KEY AUTOINCREMENT");
-        ExecuteLocked("COMMIT", {});
-    } catch (...) {
-        ExecuteLocked("ROLLBACK", {});
-        throw;
-    }
-}
-
-std::string SqliteDatabase::Describe() const { return "sqlite:" + _path; }

@@ -39,20 +39,17 @@ constexpr long long kMigrationLock = 7133425001;
 
 PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
     : _url(url)
+    , _pool([](PGconn* conn) { PQfinish(conn); })
 {
     PGconn* first = Connect();
     _description = std::string("postgresql: database ") + PQdb(first) + " as " + PQuser(first) + " on "
         + (PQhost(first) ? PQhost(first) : "default host") + " port " + PQport(first);
-    _idle.push_back(first);
+    _pool.Add(first);
     for (int i = 1; i < poolSize; ++i)
-        _idle.push_back(Connect());
+        _pool.Add(Connect());
 }
 
-PostgresDatabase::~PostgresDatabase()
-{
-    for (PGconn* conn : _idle)
-        PQfinish(conn);
-}
+PostgresDatabase::~PostgresDatabase() = default;
 
 PGconn* PostgresDatabase::Connect() const
 {
@@ -68,38 +65,14 @@ PGconn* PostgresDatabase::Connect() const
     return conn;
 }
 
-PGconn* PostgresDatabase::Acquire()
-{
-    std::unique_lock lock(_mutex);
-    _released.wait(lock, [this] { return !_idle.empty(); });
-    PGconn* conn = _idle.back();
-    _idle.pop_back();
-    return conn;
-}
-
-void PostgresDatabase::Release(PGconn* conn)
-{
-    {
-        std::lock_guard lock(_mutex);
-        _idle.push_back(conn);
-    }
-    _released.notify_one();
-}
-
 SqlResult PostgresDatabase::Execute(const std::string& sql, const std::vector<SqlValue>& params)
 {
-    PGconn* conn = Acquire();
-    // A connection lost (server restart) is made again once, then the error goes to the caller.
-    if (PQstatus(conn) != CONNECTION_OK)
-        PQreset(conn);
-    try {
-        SqlResult result = Run(conn, sql, params);
-        Release(conn);
-        return result;
-    } catch (...) {
-        Release(conn);
-        throw;
-    }
+    return _pool.With([&sql, &params](PGconn* conn) {
+        // A connection lost (server restart) is made again once, then the error goes to the caller.
+        if (PQstatus(conn) != CONNECTION_OK)
+            PQreset(conn);
+        return Run(conn, sql, params);
+    });
 }
 
 SqlResult PostgresDatabase::Run(PGconn* conn, const std::string& sql, const std::vector<SqlValue>& params)
@@ -139,24 +112,19 @@ SqlResult PostgresDatabase::Run(PGconn* conn, const std::string& sql, const std:
 
 void PostgresDatabase::Migrate()
 {
-    PGconn* conn = Acquire();
-    try {
+    _pool.With([](PGconn* conn) {
         Run(conn, "BEGIN", {});
         try {
             Run(conn, "SELECT pg_advisory_xact_lock($1)", { static_cast<std::int64_t>(kMigrationLock) });
             Schema::Apply(
                 [conn](const std::string& sql, const std::vector<SqlValue>& params) { return Run(conn, sql, params); },
                 "BIGSERIAL PRIMARY KEY");
-            Run(conn, "COMMIT", {});
+            return Run(conn, "COMMIT", {});
         } catch (...) {
             Run(conn, "ROLLBACK", {});
             throw;
         }
-    } catch (...) {
-        Release(conn);
-        throw;
-    }
-    Release(conn);
+    });
 }
 
 std::string PostgresDatabase::Describe() const { return _description; }

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "ConnectionPool.h"
 #include "Database.h"
-
-#include <condition_variable>
-#include <mutex>
 
 struct pg_conn;
 
@@ -23,13 +21,9 @@ public:
 
 private:
     pg_conn* Connect() const;
-    pg_conn* Acquire();
-    void Release(pg_conn* conn);
     static SqlResult Run(pg_conn* conn, const std::string& sql, const std::vector<SqlValue>& params);
 
     std::string _url;
     std::string _description;
-    std::vector<pg_conn*> _idle;
-    std::mutex _mutex;
-    std::condition_variable _released;
+    ConnectionPool<pg_conn> _pool;
 };

@@ -57,6 +57,7 @@ sqlite3* SqliteDatabase::Open(const std::string& path)
 
 SqliteDatabase::SqliteDatabase(const std::string& path)
     : _path(path)
+    , _readers([](sqlite3* db) { sqlite3_close(db); })
 {
     _writer = Open(path);
     try {
@@ -64,14 +65,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path)
         Run(_writer, "PRAGMA synchronous=FULL", {});
         Run(_writer, "PRAGMA foreign_keys=ON", {});
         for (int i = 0; i < kReaders; ++i)
-            _readers.push_back(Open(path));
+            _readers.Add(Open(path));
     } catch (...) {
-        for (sqlite3* reader : _readers)
-            sqlite3_close(reader);
         sqlite3_close(_writer);
         throw;
     }
-    _idleReaders = _readers;
     _writerThread = std::thread(&SqliteDatabase::WriterLoop, this);
 }
 
@@ -83,8 +81,6 @@ SqliteDatabase::~SqliteDatabase()
     }
     _writeQueued.notify_one();
     _writerThread.join();
-    for (sqlite3* reader : _readers)
-        sqlite3_close(reader);
     sqlite3_close(_writer);
 }
 
@@ -92,15 +88,7 @@ SqlResult SqliteDatabase::Execute(const std::string& sql, const std::vector<SqlV
 {
     if (!IsRead(sql))
         return Enqueue([&sql, &params](sqlite3* db) { return Run(db, sql, params); });
-    sqlite3* reader = AcquireReader();
-    try {
-        SqlResult result = Run(reader, sql, params);
-        ReleaseReader(reader);
-        return result;
-    } catch (...) {
-        ReleaseReader(reader);
-        throw;
-    }
+    return _readers.With([&sql, &params](sqlite3* reader) { return Run(reader, sql, params); });
 }
 
 void SqliteDatabase::Migrate()
@@ -183,24 +171,6 @@ void SqliteDatabase::CommitBatch(const std::vector<Write*>& batch)
         for (Write* w : batch)
             w->error = error;
     }
-}
-
-sqlite3* SqliteDatabase::AcquireReader()
-{
-    std::unique_lock lock(_readerMutex);
-    _readerReleased.wait(lock, [this] { return !_idleReaders.empty(); });
-    sqlite3* reader = _idleReaders.back();
-    _idleReaders.pop_back();
-    return reader;
-}
-
-void SqliteDatabase::ReleaseReader(sqlite3* reader)
-{
-    {
-        std::lock_guard lock(_readerMutex);
-        _idleReaders.push_back(reader);
-    }
-    _readerReleased.notify_one();
 }
 
 SqlResult SqliteDatabase::Run(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectionPool.h"
 #include "Database.h"
 
 #include <condition_variable>
@@ -39,15 +40,10 @@ private:
     SqlResult Enqueue(Work work);
     void WriterLoop();
     void CommitBatch(const std::vector<Write*>& batch);
-    sqlite3* AcquireReader();
-    void ReleaseReader(sqlite3* reader);
 
     std::string _path;
     sqlite3* _writer = nullptr;
-    std::vector<sqlite3*> _readers;
-    std::vector<sqlite3*> _idleReaders;
-    std::mutex _readerMutex;
-    std::condition_variable _readerReleased;
+    ConnectionPool<sqlite3> _readers;
     std::vector<Write*> _queue;
     bool _stopping = false;
     std::mutex _writeMutex;

@@ -39,6 +39,9 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     _server.set_pre_routing_handler(
         [this](const httplib::Request& req, httplib::Response& res) { return Admit(req, res); });
     _server.set_logger(&HttpService::Log);
+    // Errors the routes did not answer themselves (no such route, a body too large) still get a
+    // JSON body, which clients read like any other reply.
+    _server.set_error_handler(httplib::Server::HandlerWithResponse(&HttpService::AnswerError));
     _server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
         try {
@@ -92,6 +95,17 @@ httplib::Server::HandlerResponse HttpService::Admit(const httplib::Request& req,
         return httplib::Server::HandlerResponse::Handled;
     }
     return httplib::Server::HandlerResponse::Unhandled;
+}
+
+httplib::Server::HandlerResponse HttpService::AnswerError(const httplib::Request&, httplib::Response& res)
+{
+    if (!res.body.empty())
+        return httplib::Server::HandlerResponse::Unhandled;
+    const std::string message = res.status == 404 ? "no such route"
+        : res.status == 413                       ? "body larger than 64 KiB"
+                                                  : "request refused";
+    RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", message } }, res.status);
+    return httplib::Server::HandlerResponse::Handled;
 }
 
 bool HttpService::SecretMatches(const std::string& given) const

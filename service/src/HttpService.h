@@ -28,6 +28,8 @@ public:
 
 private:
     httplib::Server::HandlerResponse Admit(const httplib::Request& req, httplib::Response& res);
+    // A JSON body for the errors no route answered (no such route, a body too large).
+    static httplib::Server::HandlerResponse AnswerError(const httplib::Request& req, httplib::Response& res);
     bool SecretMatches(const std::string& given) const;
     static std::string ClientOf(const httplib::Request& req);
     static void Log(const httplib::Request& req, const httplib::Response& res);

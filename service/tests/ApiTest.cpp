@@ -54,6 +54,7 @@ TEST_P(ApiTest, EveryApiRouteWantsTheClientSecret)
         EXPECT_EQ(wrongReply->status, 401);
         const Reply with = post ? Post(r.path, Json::object()) : Get(r.path);
         EXPECT_NE(with.status, 401);
+        EXPECT_TRUE(with.body.is_object());
     }
     const Reply health = Get("/health", false);
     EXPECT_EQ(health.status, 200);
@@ -251,7 +252,9 @@ TEST_P(ApiTest, LargeBodiesAndFastClientsAreHeldBack)
 {
     Admin({ "config", "set", "rate-limit", "2" });
     StartService();
-    EXPECT_EQ(PostText("/api/v1/version", std::string(100 * 1024, ' ')).status, 413);
+    const Reply large = PostText("/api/v1/version", std::string(100 * 1024, ' '));
+    EXPECT_EQ(large.status, 413);
+    EXPECT_EQ(large.body["result"], "failed");
     int limited = 0;
     for (int i = 0; i < 20; ++i)
         limited += Post("/api/v1/version", Json { { "app", Json { { "version", "1" } } } }).status == 429;

@@ -37,6 +37,17 @@ int FreeLoopbackPort()
 
 } // namespace
 
+bool PostgresCluster::Installed()
+{
+    return fs::exists(std::string(kBinaries) + "/initdb") && fs::exists(std::string(kBinaries) + "/pg_ctl");
+}
+
+std::string PostgresCluster::InstallHint()
+{
+    return std::string("PostgreSQL server programs not found in ") + kBinaries
+        + " (scripts/install-test-deps installs the Debian package postgresql)";
+}
+
 PostgresCluster* PostgresCluster::Shared(std::string* why)
 {
     static bool tried = false;

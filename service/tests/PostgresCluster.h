@@ -10,8 +10,11 @@
 // as root, stopped and removed at the end.
 class PostgresCluster {
 public:
-    // The cluster shared by every test of this process, started on first use; nothing when the
-    // PostgreSQL programs are not installed (`why` says what is missing) or it failed to start.
+    // Whether the PostgreSQL server programs are installed.
+    static bool Installed();
+    static std::string InstallHint();
+    // The cluster shared by every test of this process, started on first use; nothing when it
+    // could not start (`why` says what failed).
     static PostgresCluster* Shared(std::string* why);
     static void StopShared();
 

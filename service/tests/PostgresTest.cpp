@@ -12,7 +12,6 @@ TEST_P(PostgresTest, ThePasswordComesFromThePasswordFileOnly)
     _dbUrl = PostgresCluster::Shared(nullptr)->CreatePasswordDatabase("service_user", password);
     const std::string passFile = (_dir / "pgpass").string();
     const std::string home = "HOME=" + _dir.string();
-    int port = 0;
     {
         // No password anywhere: the service cannot connect and says so.
         Subprocess refused(

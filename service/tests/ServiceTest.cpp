@@ -17,10 +17,11 @@ void ServiceTest::SetUp()
     std::ofstream(_dir / "secret") << kSecret << "\n";
     fs::permissions(_dir / "secret", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     if (GetParam() == "postgresql") {
+        if (!PostgresCluster::Installed())
+            GTEST_SKIP() << "PostgreSQL tests skipped: " << PostgresCluster::InstallHint();
         std::string why;
         PostgresCluster* cluster = PostgresCluster::Shared(&why);
-        if (!cluster)
-            GTEST_SKIP() << "PostgreSQL tests skipped: " << why;
+        ASSERT_NE(cluster, nullptr) << "the test PostgreSQL server did not start: " << why;
         _dbUrl = cluster->CreateDatabase();
     } else {
         _dbUrl = "sqlite:" + (_dir / "data" / "service.db").string();

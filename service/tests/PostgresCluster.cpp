@@ -3,6 +3,9 @@
 #include "Subprocess.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -81,12 +84,14 @@ bool PostgresCluster::Start(std::string* why)
             + " (install the Debian package postgresql)";
         return false;
     }
+    StopAbandoned();
     char pattern[] = "/tmp/tumbleshot-pg-XXXXXX";
     if (!mkdtemp(pattern)) {
         *why = "cannot make a temporary folder";
         return false;
     }
     _dir = pattern;
+    std::ofstream(_dir / "owner") << getpid() << "\n";
     if (geteuid() == 0) {
         const passwd* owner = getpwnam("postgres");
         if (!owner || chown(_dir.c_str(), owner->pw_uid, owner->pw_gid) != 0) {
@@ -112,6 +117,24 @@ bool PostgresCluster::Start(std::string* why)
     }
     _started = true;
     return true;
+}
+
+void PostgresCluster::StopAbandoned() const
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/tmp", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("tumbleshot-pg-", 0) != 0)
+            continue;
+        pid_t owner = 0;
+        std::ifstream(entry.path() / "owner") >> owner;
+        if (owner <= 0 || kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        // A test process that died without its tear-down left this server running.
+        Subprocess::Run(
+            AsOwner({ _bin + "/pg_ctl", "-D", (entry.path() / "data").string(), "-m", "immediate", "-w", "stop" }));
+        fs::remove_all(entry.path(), error);
+    }
 }
 
 PostgresCluster::~PostgresCluster()

@@ -30,6 +30,8 @@ public:
 private:
     PostgresCluster() = default;
     bool Start(std::string* why);
+    // Stops and removes the clusters of earlier test processes that died before stopping them.
+    void StopAbandoned() const;
     std::vector<std::string> AsOwner(std::vector<std::string> argv) const;
     void Psql(const std::string& command) const;
 

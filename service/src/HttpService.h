@@ -23,6 +23,7 @@ public:
     // Serves until Stop; requests in flight finish first.
     bool Run();
     void Stop();
+    bool IsRunning() const { return _server.is_running(); }
 
     static constexpr size_t kBodyLimit = 64 * 1024;
 

@@ -4,6 +4,7 @@
 #include "SecretFile.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -97,14 +98,20 @@ int ServeCommand::Run(Arguments args)
     std::fflush(stdout);
 
     std::atomic<bool> signalled = false;
-    std::thread stopper([&service, &signalled, stopSignals] {
+    std::atomic<bool> ended = false;
+    std::thread stopper([&service, &signalled, &ended, stopSignals] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
         signalled = true;
         std::fprintf(stderr, "serve: stopping on signal %d\n", signal);
+        // A signal right after the listening line may come before the server runs; a stop
+        // then would be lost.
+        while (!ended && !service.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         service.Stop();
     });
     const bool served = service.Run();
+    ended = true;
     // Wakes the stopper when the server ended on its own.
     if (!signalled)
         pthread_kill(stopper.native_handle(), SIGTERM);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ServiceClock.h"
+#include "Store.h"
+
+#include <string>
+
+// What every route handler works with; outlives the server.
+struct RouteContext {
+    Store& store;
+    const ServiceClock& clock;
+    // Base of absolute addresses handed to clients ("http://127.0.0.1:8080"), no trailing slash.
+    std::string publicUrl;
+};

@@ -1,0 +1,74 @@
+#include "RouteSupport.h"
+
+#include <stdexcept>
+
+void RouteSupport::Reply(httplib::Response& res, const Json& body, int status)
+{
+    res.status = status;
+    res.set_content(body.dump(), "application/json");
+}
+
+std::optional<Json> RouteSupport::ObjectBody(const httplib::Request& req, httplib::Response& res, const Json& failure)
+{
+    Json body = Json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        Reply(res, failure, 400);
+        return std::nullopt;
+    }
+    return body;
+}
+
+std::optional<std::string> RouteSupport::Text(const Json& object, const char* name)
+{
+    const auto it = object.find(name);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw std::invalid_argument(std::string(name) + " is not a text");
+    return it->get<std::string>();
+}
+
+std::int64_t RouteSupport::Count(const Json& object, const char* name)
+{
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0)
+        throw std::invalid_argument(std::string(name) + " is not a whole number of at least 0");
+    return it->get<std::int64_t>();
+}
+
+bool RouteSupport::IsId(const std::string& id)
+{
+    if (id.empty() || id.size() > 256)
+        return false;
+    for (const char c : id)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
+{
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '%') {
+            out += raw[i];
+            continue;
+        }
+        const int high = i + 1 < raw.size() ? hex(raw[i + 1]) : -1;
+        const int low = i + 2 < raw.size() ? hex(raw[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+using Json = nlohmann::ordered_json;
+
+// Reading requests and writing replies, the same way in every route.
+class RouteSupport {
+public:
+    static void Reply(httplib::Response& res, const Json& body, int status = 200);
+    // The body as a JSON object; otherwise answers 400 with `failure` and returns nothing.
+    static std::optional<Json> ObjectBody(const httplib::Request& req, httplib::Response& res, const Json& failure);
+    // A text member: nullopt when missing or null; throws std::invalid_argument when of another type.
+    static std::optional<std::string> Text(const Json& object, const char* name);
+    // An integer member >= 0; throws std::invalid_argument otherwise.
+    static std::int64_t Count(const Json& object, const char* name);
+    // An id (user id, advertising id): 1 to 256 bytes, no control characters.
+    static bool IsId(const std::string& id);
+    // Percent-decodes a path segment once; nothing when an escape is malformed.
+    static std::optional<std::string> DecodeSegment(const std::string& raw);
+};

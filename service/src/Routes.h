@@ -1,0 +1,16 @@
+#pragma once
+
+#include "RouteContext.h"
+
+namespace httplib {
+class Server;
+}
+
+// One function per endpoint family; each registers its routes on the server.
+void AddVersionRoutes(httplib::Server& server, RouteContext& context);
+void AddNoticeRoutes(httplib::Server& server, RouteContext& context);
+void AddRankingRoutes(httplib::Server& server, RouteContext& context);
+void AddPushRoutes(httplib::Server& server, RouteContext& context);
+void AddBackupRoutes(httplib::Server& server, RouteContext& context);
+void AddShopRoutes(httplib::Server& server, RouteContext& context);
+void AddHealthRoutes(httplib::Server& server, RouteContext& context);

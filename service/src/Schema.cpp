@@ -1,0 +1,73 @@
+#include "Schema.h"
+
+#include <cstdio>
+
+namespace {
+
+struct Migration {
+    int version;
+    std::vector<std::string> statements;
+};
+
+// Append new versions; never edit one that has shipped.
+const std::vector<Migration>& Migrations()
+{
+    static const std::vector<Migration> migrations {
+        { 1,
+            {
+                "CREATE TABLE config (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                "CREATE TABLE notice (id {serial}, url TEXT NOT NULL, link TEXT, popup_type TEXT NOT NULL,"
+                " margin_left DOUBLE PRECISION NOT NULL, margin_top DOUBLE PRECISION NOT NULL,"
+                " margin_right DOUBLE PRECISION NOT NULL, margin_bottom DOUBLE PRECISION NOT NULL, lang TEXT,"
+                " created_at TEXT NOT NULL)",
+                "CREATE TABLE ranking_start (id {serial}, user_id TEXT NOT NULL, package TEXT NOT NULL,"
+                " week TEXT NOT NULL, score BIGINT NOT NULL, platform TEXT, app_version TEXT,"
+                " reported_at TEXT NOT NULL)",
+                "CREATE INDEX ranking_start_user ON ranking_start (user_id, id)",
+                "CREATE TABLE ranking_end (start_id BIGINT PRIMARY KEY REFERENCES ranking_start (id),"
+                " user_id TEXT NOT NULL, package TEXT NOT NULL, week TEXT NOT NULL, score BIGINT NOT NULL,"
+                " platform TEXT, app_version TEXT, reported_at TEXT NOT NULL)",
+                "CREATE INDEX ranking_end_week ON ranking_end (week, user_id)",
+                "CREATE TABLE push_token (user_id TEXT NOT NULL, package TEXT NOT NULL, token TEXT NOT NULL,"
+                " updated_at TEXT NOT NULL, PRIMARY KEY (user_id, package))",
+                "CREATE TABLE backup (user_id TEXT NOT NULL, package TEXT NOT NULL, best_score BIGINT NOT NULL,"
+                " last_backup_date TEXT NOT NULL, updated_at TEXT NOT NULL, PRIMARY KEY (user_id, package))",
+                "CREATE TABLE earlier_backup (user_id TEXT PRIMARY KEY, best_score BIGINT NOT NULL,"
+                " provider_id TEXT, last_backup_date TEXT NOT NULL)",
+                "CREATE TABLE shop (adid TEXT PRIMARY KEY, activated TEXT NOT NULL, notice_title TEXT,"
+                " notice_msg TEXT, urgency TEXT NOT NULL)",
+            } },
+    };
+    return migrations;
+}
+
+std::string WithSerial(std::string sql, const std::string& serialKey)
+{
+    const std::string token = "{serial}";
+    for (auto at = sql.find(token); at != std::string::npos; at = sql.find(token, at + serialKey.size()))
+        sql.replace(at, token.size(), serialKey);
+    return sql;
+}
+
+} // namespace
+
+void Schema::Apply(const Runner& run, const std::string& serialKey)
+{
+    run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied_at TEXT NOT NULL)", {});
+    const SqlResult current = run("SELECT MAX(version) FROM schema_version", {});
+    const int have = current.rows.empty() || !current.rows[0][0] ? 0 : std::stoi(*current.rows[0][0]);
+    if (have > NewestVersion())
+        throw DatabaseError("the database has schema version " + std::to_string(have) + ", newer than this program's "
+            + std::to_string(NewestVersion()));
+    for (const Migration& m : Migrations()) {
+        if (m.version <= have)
+            continue;
+        for (const std::string& statement : m.statements)
+            run(WithSerial(statement, serialKey), {});
+        run("INSERT INTO schema_version (version, applied_at) VALUES ($1, CURRENT_TIMESTAMP)",
+            { static_cast<std::int64_t>(m.version) });
+        std::fprintf(stderr, "store: schema migrated to version %d\n", m.version);
+    }
+}
+
+int Schema::NewestVersion() { return Migrations().back().version; }

@@ -1,0 +1,75 @@
+#include "ServiceTest.h"
+
+using RankingTest = ServiceTest;
+
+namespace {
+
+Json Report(const std::string& user, int score)
+{
+    return Json { { "token", user }, { "package", "com.test.game" }, { "score", score },
+        { "RunTimePlatform", "LinuxPlayer" }, { "appVersion", "1.0.0" } };
+}
+
+} // namespace
+
+TEST_P(RankingTest, EndsPairWithStartsAndTheBestEndRanks)
+{
+    StartService("2026-12-23T12:00:00Z");
+    struct Step {
+        const char* kind;
+        const char* user;
+        int score;
+        const char* reason;
+    };
+    const Step steps[] = {
+        { "end", "alice", 9, "failed" }, // no start yet
+        { "start", "alice", 0, "success" },
+        { "end", "alice", 10, "success" },
+        { "end", "alice", 11, "failed" }, // that start is already paired
+        { "start", "alice", 4, "success" },
+        { "end", "alice", 7, "success" },
+        { "start", "bob", 0, "success" },
+        { "end", "bob", 10, "success" },
+        { "start", "carol", 0, "success" },
+        { "end", "carol", 25, "success" },
+        { "start", "dave", 0, "success" }, // never ends: not ranked
+        { "start", "", 0, "failed" },
+        { "end", "", 3, "failed" },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.kind) + " " + s.user + " " + std::to_string(s.score));
+        const Reply r = Post(std::string("/api/v1/ranking/user/") + s.kind, Report(s.user, s.score));
+        ASSERT_EQ(r.status, 200);
+        EXPECT_EQ(r.body["reason"], s.reason);
+        EXPECT_TRUE(r.body.contains("message"));
+    }
+    const Json list = Admin({ "ranking", "list", "--week", "2026-12-23" });
+    EXPECT_EQ(list["week"], "2026-12-21");
+    const Json expected = Json::parse(R"([{"rank":1,"user":"carol","best":25},{"rank":2,"user":"alice","best":10},
+        {"rank":2,"user":"bob","best":10}])");
+    EXPECT_EQ(list["ranking"], expected);
+}
+
+TEST_P(RankingTest, AnEndAfterTheWeekOfItsStartHasEndedIsExpired)
+{
+    // Sunday, seconds before the week turns at Monday 00:00 UTC.
+    StartService("2026-12-27T23:59:50Z");
+    ASSERT_EQ(Post("/api/v1/ranking/user/start", Report("erin", 0)).body["reason"], "success");
+    ASSERT_EQ(Post("/api/v1/ranking/user/start", Report("finn", 0)).body["reason"], "success");
+    ASSERT_EQ(Post("/api/v1/ranking/user/end", Report("finn", 30)).body["reason"], "success");
+    ASSERT_EQ(StopService(), 0);
+
+    StartService("2026-12-28T00:00:05Z");
+    EXPECT_EQ(Post("/api/v1/ranking/user/end", Report("erin", 40)).body["reason"], "expired");
+    EXPECT_EQ(Post("/api/v1/ranking/user/start", Report("erin", 0)).body["reason"], "success");
+    EXPECT_EQ(Post("/api/v1/ranking/user/end", Report("erin", 12)).body["reason"], "success");
+
+    const Json last = Admin({ "ranking", "list", "--week", "2026-12-27" });
+    EXPECT_EQ(last["week"], "2026-12-21");
+    EXPECT_EQ(last["ranking"], Json::parse(R"([{"rank":1,"user":"finn","best":30}])"));
+    const Json current = Admin({ "ranking", "list", "--week", "2026-12-28" });
+    EXPECT_EQ(current["week"], "2026-12-28");
+    EXPECT_EQ(current["ranking"], Json::parse(R"([{"rank":1,"user":"erin","best":12}])"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RankingTest, testing::Values("sqlite", "postgresql"), EngineName);

@@ -1,0 +1,103 @@
+#include "AppVersion.h"
+#include "RateLimiter.h"
+#include "RouteSupport.h"
+#include "ServiceClock.h"
+#include "WireDate.h"
+
+#include <gtest/gtest.h>
+
+TEST(ServiceClock, WeeksBeginOnMondayAtMidnightUtc)
+{
+    struct Case {
+        const char* at;
+        const char* week;
+    };
+    const Case cases[] = {
+        { "2026-12-21T00:00:00Z", "2026-12-21" },
+        { "2026-12-20T23:59:59Z", "2026-12-14" },
+        { "2026-12-27T23:59:59Z", "2026-12-21" },
+        { "2026-12-28T00:00:00", "2026-12-28" },
+        { "2027-01-01T12:00:00+00:00", "2026-12-28" },
+        { "2024-03-01T08:00:00Z", "2024-02-26" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const auto t = ServiceClock::ParseIso(c.at);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(ServiceClock::WeekOf(*t), c.week);
+    }
+    EXPECT_EQ(ServiceClock::FormatIso(*ServiceClock::ParseIso("2027-01-01T02:03:04Z")), "2027-01-01T02:03:04Z");
+    for (const char* bad : { "2026-02-30T00:00:00Z", "2026-12-21 10:00:00", "2026-12-21T10:00:00+02:00", "yesterday" })
+        EXPECT_FALSE(ServiceClock::ParseIso(bad)) << bad;
+    EXPECT_EQ(ServiceClock::WeekOfDate("2026-12-27"), std::optional<std::string>("2026-12-21"));
+    EXPECT_FALSE(ServiceClock::WeekOfDate("2026-13-01"));
+}
+
+TEST(AppVersion, PartsCompareAsNumbers)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        { "1.1.9", "1.2.0", true },
+        { "1.2", "1.2.0", false },
+        { "1.2.0", "1.2", false },
+        { "1.9", "1.10", true },
+        { "2.0", "1.99.99", false },
+        { "0.9", "1", true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(*AppVersion::Parse(c.a) < *AppVersion::Parse(c.b), c.less) << c.a << " < " << c.b;
+    for (const char* bad : { "", "1..2", "1.2a", "v1", "1.", "1.1234567890" })
+        EXPECT_FALSE(AppVersion::Parse(bad)) << bad;
+}
+
+TEST(WireDate, OnlyTheClientFormIsAccepted)
+{
+    for (const char* good : { "01/01/0001 00:00:00", "12/31/2026 23:59:59", "02/29/2024 12:00:00" })
+        EXPECT_TRUE(WireDate::IsValid(good)) << good;
+    for (const char* bad : { "", "02/29/2026 12:00:00", "13/01/2026 00:00:00", "1/1/2026 00:00:00",
+             "12/31/2026 23:59:59 ", "12/31/2026T23:59:59", "00/00/0000 00:00:00" })
+        EXPECT_FALSE(WireDate::IsValid(bad)) << bad;
+}
+
+TEST(RouteSupport, PathSegmentsAreDecodedOnce)
+{
+    struct Case {
+        const char* raw;
+        std::optional<std::string> decoded;
+    };
+    const Case cases[] = {
+        { "plain", "plain" },
+        { "a%2Fb", "a/b" },
+        { "%2541", "%41" },
+        { "%e2%82%ac", "\xe2\x82\xac" },
+        { "%", std::nullopt },
+        { "%4", std::nullopt },
+        { "%g1", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RouteSupport::DecodeSegment(c.raw), c.decoded) << c.raw;
+    EXPECT_FALSE(RouteSupport::IsId(""));
+    EXPECT_FALSE(RouteSupport::IsId(std::string(257, 'a')));
+    EXPECT_FALSE(RouteSupport::IsId("a\tb"));
+    EXPECT_TRUE(RouteSupport::IsId("a b/c"));
+}
+
+TEST(RateLimiter, BurstsThenRefillsPerClient)
+{
+    RateLimiter limiter(5);
+    const auto t0 = std::chrono::steady_clock::time_point {};
+    int allowed = 0;
+    for (int i = 0; i < 20; ++i)
+        allowed += limiter.Allow("a", t0);
+    EXPECT_EQ(allowed, 10);
+    EXPECT_TRUE(limiter.Allow("b", t0));
+    EXPECT_FALSE(limiter.Allow("a", t0 + std::chrono::milliseconds(100)));
+    EXPECT_TRUE(limiter.Allow("a", t0 + std::chrono::milliseconds(250)));
+    RateLimiter off(0);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(off.Allow("a", t0));
+}

@@ -1,6 +1,7 @@
 #include "platform/render/FontLocationCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
 
 #include <sstream>
@@ -25,10 +26,15 @@ bool Clean(const std::string& text) { return text.find_first_of("\t\n") == std::
 FontLocationCache::FontLocationCache(std::filesystem::path file)
     : _file(std::move(file))
 {
-    const auto bytes = AtomicFile::Read(_file, kMaxFileBytes);
-    if (!bytes)
+    const RegularFile::Found found = RegularFile::Load(_file, kMaxFileBytes);
+    if (found.kind != RegularFile::Found::Kind::Read) {
+        // Only a file that cannot be read is kept from being replaced; an oversized one is stale.
+        _writable = found.kind != RegularFile::Found::Kind::Unreadable;
+        if (!found.reason.empty())
+            Log::Warning("FontLocationCache / " + _file.string() + " " + found.reason + "; fontconfig is asked");
         return;
-    std::stringstream in(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    std::stringstream in(std::string(reinterpret_cast<const char*>(found.bytes.data()), found.bytes.size()));
     bool damaged = false;
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(line);
@@ -88,6 +94,8 @@ void FontLocationCache::Store(const std::string& key, const FontLocator::Locatio
 
 void FontLocationCache::Write() const
 {
+    if (!_writable)
+        return;
     std::string text;
     for (const auto& [key, e] : _entries) {
         const auto& l = e.location;

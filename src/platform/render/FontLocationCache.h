@@ -13,7 +13,8 @@
 // make a better answer), and an entry counts only while its file has the size and time it had.
 class FontLocationCache {
 public:
-    // Reads `file` (missing: empty; damaged lines are skipped with one log line).
+    // Reads `file` (missing: empty; damaged lines are skipped with one log line; a file that cannot
+    // be read, such as a pipe or a link, is logged once and never replaced).
     explicit FontLocationCache(std::filesystem::path file);
 
     std::optional<FontLocator::Location> Find(const std::string& key) const;
@@ -31,4 +32,5 @@ private:
 
     std::filesystem::path _file;
     std::map<std::string, Entry> _entries;
+    bool _writable = true;
 };

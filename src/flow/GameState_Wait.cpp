@@ -26,7 +26,7 @@ void GameState_Wait::Reset()
 
     if (Main::isAdSkip) {
         Main::isAdSkip = false;
-        InGameController::_CurrentTurn((UserData::_Score_Best() / Shooter::SkipGameTurn) * Shooter::SkipGameTurn);
+        InGameController::_CurrentTurn(Shooter::SkipTurn());
     }
 
     _gameInstance._generator->SetNewTurn([this] { Callback_GeneratorReady(); });

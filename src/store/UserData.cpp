@@ -7,6 +7,8 @@
 #include "platform/nrbf/NrbfWriter.h"
 #include "platform/storage/AtomicFile.h"
 
+#include <algorithm>
+
 namespace {
 
 // A full field saves in a few kilobytes; anything far larger is not a save file.
@@ -109,7 +111,7 @@ void UserData::Save(const SaveData& data)
 std::int32_t UserData::_Score_Best() { return _progress._score_Best; }
 void UserData::_Score_Best(std::int32_t value)
 {
-    _progress._score_Best = value;
+    _progress._score_Best = std::max(value, 0);
     Save(_progress);
 }
 

@@ -18,11 +18,7 @@
 
 #include <string>
 
-int Director_Title::SkipTurn()
-{
-    const int best = UserData::_Score_Best();
-    return best <= 0 ? 0 : best / Shooter::SkipGameTurn * Shooter::SkipGameTurn;
-}
+int Director_Title::SkipTurn() { return Shooter::SkipTurn(); }
 
 std::string Director_Title::SkipLabel()
 {

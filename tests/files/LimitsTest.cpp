@@ -9,6 +9,21 @@
 
 using namespace ScenarioSaves;
 
+namespace {
+
+// The game started again on the files of an earlier one resumes at `turn` with `balls`.
+void ExpectResumed(const std::filesystem::path& dataDir, int turn, int balls)
+{
+    GameHarness::Options again;
+    again.dataDir = dataDir;
+    GameHarness resumed(again);
+    ASSERT_TRUE(resumed.RunUntilAiming());
+    EXPECT_EQ(resumed.Turn(), turn);
+    EXPECT_EQ(resumed.BallCount(), balls);
+}
+
+} // namespace
+
 // Play and loading share one set of limits: whatever the game saves at a limit, it resumes.
 TEST(Limits, ASkipStartFromTheHighestBestIsSavedAndResumedAtTheMostBalls)
 {
@@ -25,12 +40,7 @@ TEST(Limits, ASkipStartFromTheHighestBestIsSavedAndResumedAtTheMostBalls)
         ASSERT_TRUE(game.Saved());
         dataDir = game.HandOverDataDir();
     }
-    GameHarness::Options again;
-    again.dataDir = dataDir;
-    GameHarness resumed(again);
-    ASSERT_TRUE(resumed.RunUntilAiming());
-    EXPECT_EQ(resumed.Turn(), GameStatus::kMaxBallCount);
-    EXPECT_EQ(resumed.BallCount(), GameStatus::kMaxBallCount);
+    ExpectResumed(dataDir, GameStatus::kMaxBallCount, GameStatus::kMaxBallCount);
 }
 
 TEST(Limits, APickupAtTheMostBallsKeepsTheCountThatASaveMayHold)
@@ -47,10 +57,5 @@ TEST(Limits, APickupAtTheMostBallsKeepsTheCountThatASaveMayHold)
         ASSERT_TRUE(game.Saved());
         dataDir = game.HandOverDataDir();
     }
-    GameHarness::Options again;
-    again.dataDir = dataDir;
-    GameHarness resumed(again);
-    ASSERT_TRUE(resumed.RunUntilAiming());
-    EXPECT_EQ(resumed.Turn(), 61);
-    EXPECT_EQ(resumed.BallCount(), GameStatus::kMaxBallCount);
+    ExpectResumed(dataDir, 61, GameStatus::kMaxBallCount);
 }

@@ -23,8 +23,9 @@ std::vector<std::string> Fields(const std::string& line)
 bool Clean(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
 } // namespace
 
-FontLocationCache::FontLocationCache(std::filesystem::path file)
+FontLocationCache::FontLocationCache(std::filesystem::path file, Check check)
     : _file(std::move(file))
+    , _check(std::move(check))
 {
     const RegularFile::Found found = RegularFile::Load(_file, kMaxFileBytes);
     if (found.kind != RegularFile::Found::Kind::Read) {
@@ -70,7 +71,7 @@ std::optional<FontLocationCache::Entry> FontLocationCache::Stamp(const FontLocat
     return entry;
 }
 
-std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& key) const
+std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& key)
 {
     const auto it = _entries.find(key);
     if (it == _entries.end())
@@ -78,6 +79,13 @@ std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& 
     const std::optional<Entry> now = Stamp(it->second.location);
     if (!now || now->size != it->second.size || now->modified != it->second.modified)
         return std::nullopt;
+    if (_check && !_check(it->second.location)) {
+        Log::Warning("FontLocationCache / " + it->second.location.path
+            + " does not load as a font with the glyphs the game needs; its entry is dropped");
+        _entries.erase(it);
+        Write();
+        return std::nullopt;
+    }
     return it->second.location;
 }
 

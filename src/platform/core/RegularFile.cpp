@@ -50,7 +50,7 @@ RegularFile::Found RegularFile::Load(const std::filesystem::path& path, std::siz
     if (::lstat(path.c_str(), &checked) != 0) {
         if (errno == ENOENT)
             return {};
-        return Refused(std::strerror(errno));
+        return Refused(std::string("cannot be checked: ") + std::strerror(errno));
     }
     if (S_ISLNK(checked.st_mode))
         return Refused("is a link");
@@ -63,7 +63,8 @@ RegularFile::Found RegularFile::Load(const std::filesystem::path& path, std::siz
     if (fd < 0) {
         if (errno == ENOENT)
             return { Found::Kind::Missing, {}, "vanished while being opened" };
-        return Refused(errno == ELOOP ? "is a link" : std::strerror(errno));
+        return Refused(
+            errno == ELOOP ? std::string("is a link") : std::string("cannot be opened: ") + std::strerror(errno));
     }
     struct stat opened { };
     Found found;
@@ -77,7 +78,8 @@ RegularFile::Found RegularFile::Load(const std::filesystem::path& path, std::siz
         found.bytes.resize(static_cast<std::size_t>(opened.st_size));
         errno = 0;
         if (!ReadAll(fd, found.bytes))
-            found = Refused(errno != 0 ? std::strerror(errno) : "grew while being read");
+            found = Refused(
+                errno != 0 ? std::string("cannot be read: ") + std::strerror(errno) : "grew while being read");
     }
     ::close(fd);
     return found;

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +16,6 @@ const std::filesystem::path& Folder()
     static const std::filesystem::path folder = [] {
         auto path = std::filesystem::temp_directory_path() / ("fuzz-font-cache-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
         return path;
     }();
     return folder;

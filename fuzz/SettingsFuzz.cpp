@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,10 +14,8 @@ namespace {
 // The reader reads a file: each input becomes this process's settings file.
 const std::filesystem::path& File()
 {
-    static const std::filesystem::path file = [] {
-        std::atexit([] { std::filesystem::remove(File()); });
-        return std::filesystem::temp_directory_path() / ("fuzz-settings-" + std::to_string(::getpid()));
-    }();
+    static const std::filesystem::path file
+        = std::filesystem::temp_directory_path() / ("fuzz-settings-" + std::to_string(::getpid()));
     return file;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <random>
@@ -296,6 +297,23 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
 
 namespace {
 
+// The last lines of a run's log that are not info lines.
+std::string LogTail(const std::filesystem::path& log)
+{
+    std::deque<std::string> tail;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[info]", 0) != 0) {
+            tail.push_back(line);
+            if (tail.size() > 10)
+                tail.pop_front();
+        }
+    std::string text;
+    for (const std::string& line : tail)
+        text += line + "\n";
+    return text;
+}
+
 // Bricks in rows 0 to 4, the rows a revive clears.
 int LowBricks(const Json& dump)
 {
@@ -329,11 +347,13 @@ TEST(Kill, KillsDuringTheReviveNeverLoseIt)
         Json before;
         {
             RunnerChild game(command, data.path() / "first.log");
-            ASSERT_TRUE(game.Send("until popup=PopUp_Revive max 6000"));
+            // Some seeds aim into a long volley (balls kept bouncing above the low row): wait it out.
+            ASSERT_TRUE(game.Send("until popup=PopUp_Revive max 60000"));
             ASSERT_TRUE(game.Send("frames " + std::to_string(inTheClearing ? 0 : extra)) && game.Send("dump"));
             for (int frame = 0;; ++frame) {
                 const auto played = game.ReadLine(kReplyMs);
-                ASSERT_TRUE(played) << "the game never got there";
+                ASSERT_TRUE(played) << "the game never got there; its log ends:\n"
+                                    << LogTail(data.path() / "first.log");
                 before = Json::parse(*played, nullptr, false);
                 ASSERT_FALSE(before.is_discarded()) << *played;
                 const int left = LowBricks(before);

@@ -86,7 +86,7 @@ void UserData::LoadFailed(std::type_index type, const std::string& path, const s
         outcome += " and the damaged file is kept as " + path + ".bad";
     else if (failure != Failure::Vanished) {
         _unreadable.insert(type);
-        outcome += "; the file is left as it is and this record is not saved until it can be read";
+        outcome += "; the file is left as it is and this record is not saved until a start can read it";
     }
     Log::Warning("UserData.Load() / " + path + ": " + error + outcome);
 }

@@ -59,3 +59,21 @@ TEST(Limits, APickupAtTheMostBallsKeepsTheCountThatASaveMayHold)
     }
     ExpectResumed(dataDir, 61, GameStatus::kMaxBallCount);
 }
+
+TEST(Limits, ATurnAtTheLastTurnASaveMayHoldIsSavedAndResumed)
+{
+    std::filesystem::path dataDir;
+    {
+        GameHarness game(Resuming(SavedGame(GameStatus::kMaxTurn, 1, CellX(2), {}, {})));
+        ASSERT_TRUE(game.RunUntilAiming());
+        ASSERT_EQ(game.Turn(), GameStatus::kMaxTurn);
+        game.Shoot(90);
+        ASSERT_TRUE(game.RunUntil([&] { return game.State() != "GameState_Moving" && game.Aiming(); }, 60000));
+        EXPECT_EQ(game.Turn(), GameStatus::kMaxTurn);
+        for (const auto& brick : game.Bricks())
+            EXPECT_LE(brick.hp, GameStatus::kMaxTurn);
+        ASSERT_TRUE(game.Saved());
+        dataDir = game.HandOverDataDir();
+    }
+    ExpectResumed(dataDir, GameStatus::kMaxTurn, 1);
+}

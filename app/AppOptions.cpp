@@ -1,7 +1,9 @@
 #include "AppOptions.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +22,22 @@ template <class T> bool ParseNumber(std::string_view text, T& value)
 {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// A file or a pipe; a folder would run nothing and a device such as /dev/zero would never end.
+bool ScriptIsReadable(const std::string& script, std::string& error)
+{
+    if (script == "-")
+        return true;
+    struct stat info { };
+    if (script.empty() || ::stat(script.c_str(), &info) != 0) {
+        error = "--script cannot read " + (script.empty() ? std::string("an empty name") : script);
+        return false;
+    }
+    if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))
+        return true;
+    error = "--script wants a file, but " + script + (S_ISDIR(info.st_mode) ? " is a folder" : " is a device");
+    return false;
 }
 
 } // namespace
@@ -55,9 +73,15 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             if (!value(v))
                 return std::nullopt;
             options.script = v;
+            if (!ScriptIsReadable(options.script, error))
+                return std::nullopt;
         } else if (arg == "--data-dir") {
             if (!value(v))
                 return std::nullopt;
+            if (v.empty()) {
+                error = "--data-dir wants a folder, got an empty name";
+                return std::nullopt;
+            }
             options.dataDir = std::string(v);
         } else if (arg == "--screen") {
             if (!value(v))

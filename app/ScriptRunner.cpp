@@ -42,10 +42,27 @@ ScriptRunner::ScriptRunner(GameSession& session, std::ostream& out, std::ostream
 
 int ScriptRunner::Run(std::istream& in)
 {
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; ReadLine(in, line);)
         if (!Execute(line))
             return _exitCode;
     return _exitCode;
+}
+
+bool ScriptRunner::ReadLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n')
+            return true;
+        if (line.size() == kMaxLineBytes) {
+            _err << "script line " << _lineNumber + 1 << ": longer than " << kMaxLineBytes / 1024 << " KiB"
+                 << std::endl;
+            _exitCode = 2;
+            return false;
+        }
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
 }
 
 bool ScriptRunner::Fail(const std::string& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -10,13 +11,18 @@ class ScriptRunner {
 public:
     ScriptRunner(GameSession& session, std::ostream& out, std::ostream& err);
 
-    // Runs every line of `in`; the exit code of the run (0, or 1 after a failing command).
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
+
+    // Runs every line of `in`; the exit code of the run (0, 1 after a failing command, 2 after a
+    // line longer than kMaxLineBytes).
     int Run(std::istream& in);
     // One line; false when the run must stop (`quit`, a failure). `exitCode` says which.
     bool Execute(const std::string& line);
     int exitCode() const { return _exitCode; }
 
 private:
+    // The next line without its newline; false at the end of `in` or after a line too long.
+    bool ReadLine(std::istream& in, std::string& line);
     bool Fail(const std::string& message);
     bool Frames(long count);
     bool Until(const std::string& rest);

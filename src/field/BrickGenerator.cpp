@@ -358,20 +358,12 @@ void BrickGenerator::Continue()
     const auto* status = InGameController::_instance ? InGameController::_instance->_status.get() : nullptr;
     if (!status)
         return;
-    const int columns = InGameController::_BrickCount_Width();
-    const int rows = InGameController::_BrickCount_Height();
     bool reachedBottom = false;
-    // A saved record is clamped to the grid and to a durability of at least 1 (a brick at 0
-    // could never be broken again).
+    // A saved record was checked on load: in the grid, a durability of at least 1, no null entry.
     if (status->_brickData_List) {
         for (const auto& saved : *status->_brickData_List) {
-            if (!saved)
-                continue;
-            const int column = std::clamp<int>(saved->_locationX, 0, columns - 1);
-            const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
-            const int hp = std::max<int>(saved->_hp, 1);
             reachedBottom = reachedBottom || saved->_locationY <= 0;
-            if (Brick* brick = SpawnBrick(column, row, hp)) {
+            if (Brick* brick = SpawnBrick(saved->_locationX, saved->_locationY, saved->_hp)) {
                 brick->_collider->enabled(true);
                 brick->Refresh();
             }
@@ -379,11 +371,7 @@ void BrickGenerator::Continue()
     }
     if (status->_pickUpData_List) {
         for (const auto& saved : *status->_pickUpData_List) {
-            if (!saved)
-                continue;
-            const int column = std::clamp<int>(saved->_locationX, 0, columns - 1);
-            const int row = std::clamp<int>(saved->_locationY, 0, rows - 1);
-            if (BallPickUp* pickUp = SpawnPickUp(column, row))
+            if (BallPickUp* pickUp = SpawnPickUp(saved->_locationX, saved->_locationY))
                 pickUp->_collider->enabled(true);
         }
     }

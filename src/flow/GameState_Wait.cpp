@@ -9,8 +9,6 @@
 #include "shoot/TouchInputRecognizer.h"
 #include "store/UserData.h"
 
-#include <limits>
-
 void GameState_Wait::Reset()
 {
     _isGeneratorReady = false;
@@ -22,11 +20,12 @@ void GameState_Wait::Reset()
     TouchInputRecognizer::_AnnounceTouch_End = nullptr;
 
     const int turn = InGameController::_CurrentTurn();
-    InGameController::_CurrentTurn(turn < std::numeric_limits<int>::max() ? turn + 1 : turn);
+    // Held at the last turn a saved game may hold, so every position saved can be resumed.
+    InGameController::_CurrentTurn(turn < GameStatus::kMaxTurn ? turn + 1 : turn);
 
     if (Main::isAdSkip) {
         Main::isAdSkip = false;
-        InGameController::_CurrentTurn((UserData::_Score_Best() / Shooter::SkipGameTurn) * Shooter::SkipGameTurn);
+        InGameController::_CurrentTurn(Shooter::SkipTurn());
     }
 
     _gameInstance._generator->SetNewTurn([this] { Callback_GeneratorReady(); });

@@ -109,7 +109,6 @@ FrameTask ReviveController::RevivePlay()
 
     Log::Info("ReviveController.RevivePlay() / IsActive is true");
     _isActive = false;
-    prefs.SetInt(PlayerPrefs_Config::ReviveCount, prefs.GetInt(PlayerPrefs_Config::ReviveCount, 0) - 1);
     for (Brick* brick : _deleteList) {
         if (!IsOfferStanding()) {
             Abandon();
@@ -119,5 +118,8 @@ FrameTask ReviveController::RevivePlay()
         generator->Callback_Destroyed(*brick, Vector3 { 0, 0, 0 });
         co_await NextStep {};
     }
+    // The count and the position live in two files: the answer saves the revived position first,
+    // so a kill between the two leaves the revive still available, never a revive lost.
     Answer(true);
+    prefs.SetInt(PlayerPrefs_Config::ReviveCount, prefs.GetInt(PlayerPrefs_Config::ReviveCount, 0) - 1);
 }

@@ -180,12 +180,17 @@ void Shooter::Reset()
     _textMesh_BallCount->gameObject().SetActive(false);
 }
 
+int Shooter::SkipTurn()
+{
+    return std::min(UserData::_Score_Best() / SkipGameTurn * SkipGameTurn, GameStatus::kMaxBallCount);
+}
+
 void Shooter::ResetSkip()
 {
     ResetCommon();
     _turnStartPosition = _turnEndPosition = { 0, _bottomLine, 0 };
     _transform_StartBall->position(_turnStartPosition);
-    SetBallList(std::max(UserData::_Score_Best(), 0) / SkipGameTurn * SkipGameTurn);
+    SetBallList(SkipTurn());
     _textMesh_BallCount->gameObject().SetActive(true);
     PositionBallCountLabel();
 }
@@ -193,17 +198,13 @@ void Shooter::ResetSkip()
 void Shooter::Continue()
 {
     ResetCommon();
+    // Checked on load; the landing rule still keeps the launcher a radius inside the walls.
     Vector3 saved = InGameController::_BallPosition();
-    // A damaged save must not start the launcher inside a wall or off the line.
-    if (!std::isfinite(saved.x))
-        saved.x = 0;
-    if (!std::isfinite(saved.y) || saved.y < 0 || saved.y > static_cast<float>(InGameController::_CurrentStageWidth()))
-        saved.y = _bottomLine;
     saved.x = ShootRules::ClampLandingX(saved.x);
     saved.z = 0;
     _turnStartPosition = _turnEndPosition = saved;
     _transform_StartBall->position(_turnStartPosition);
-    SetBallList(std::max(InGameController::_BallCount(), 0));
+    SetBallList(InGameController::_BallCount());
     SetBallCountLabel(_originBallCount);
     _textMesh_BallCount->gameObject().SetActive(true);
     PositionBallCountLabel();
@@ -305,7 +306,8 @@ FrameTask Shooter::Thread_AddBall()
             _ball_ReadyToShoot_List.push_back(ball);
         }
         const int added = static_cast<int>(_pickUpBall_List.size());
-        _originBallCount = ShootRules::AddBalls(_originBallCount, added);
+        // Capped where a saved game's check on load caps it, so every position saved can be resumed.
+        _originBallCount = std::min(ShootRules::AddBalls(_originBallCount, added), GameStatus::kMaxBallCount);
         SetBallCountLabel(_originBallCount);
         SoundController::Play_Success(1);
         _strBuilder.assign("+");

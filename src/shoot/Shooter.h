@@ -71,6 +71,9 @@ public:
     bool IsVolleyRunning() const { return !_thread_CheckTurnEnd.Done(); }
 
     static constexpr int SkipGameTurn = 100;
+    // The turn and ball count of a skip start: the best score's last full hundred, at most the
+    // most balls a saved game may hold.
+    static int SkipTurn();
 
     int _ballSpeed = 1;
     float _speedPerFrame = ShootRules::kSpeedPerFrame;

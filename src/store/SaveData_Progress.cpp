@@ -2,6 +2,8 @@
 
 #include "store/RecordReader.h"
 
+#include <algorithm>
+
 NrbfValue SaveData_Progress::ToNrbf(const std::string& library) const
 {
     auto object = std::make_shared<NrbfObject>("SaveData_Progress", library);
@@ -13,7 +15,8 @@ std::optional<SaveData_Progress> SaveData_Progress::FromNrbf(const NrbfValue& va
 {
     RecordReader reader(value, "SaveData_Progress");
     SaveData_Progress record;
-    record._score_Best = reader.Get<std::int32_t>("_score_Best");
+    // Clamped on input like every best score: no game scores below 0.
+    record._score_Best = std::max(reader.Get<std::int32_t>("_score_Best"), 0);
     if (reader.Ok())
         return record;
     error = reader.Error();

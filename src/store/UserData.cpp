@@ -2,12 +2,12 @@
 
 #include "online/FN.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "platform/storage/AtomicFile.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +23,7 @@ void UserData::Initialize()
     _fileName_Dic.emplace(typeid(SaveData_Setting), "d2");
     _fileName_Dic.emplace(typeid(SaveData_PromoCondition), "PromoCondition");
     _fileName_Dic.emplace(typeid(SaveData_GameStatus), "g");
+    _unreadable.clear();
 
     _progress = Load<SaveData_Progress>();
     _setting = LoadSetting();
@@ -54,17 +55,23 @@ std::string UserData::PathOf(std::type_index type)
     return _builder;
 }
 
-std::optional<NrbfValue> UserData::ReadRecordFile(const std::string& path, std::string& error)
+std::optional<NrbfValue> UserData::ReadRecordFile(const std::string& path, std::string& error, Failure& failure)
 {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
+    RegularFile::Found found = RegularFile::Load(path, kMaxRecordBytes);
+    error = found.reason;
+    switch (found.kind) {
+    case RegularFile::Found::Kind::Missing:
+        failure = Failure::Vanished;
         return std::nullopt;
-    const auto bytes = AtomicFile::Read(path, kMaxRecordBytes);
-    if (!bytes) {
-        error = "cannot be read or is too large";
+    case RegularFile::Found::Kind::Unreadable:
+        failure = Failure::Unreadable;
         return std::nullopt;
+    case RegularFile::Found::Kind::TooLarge:
+        return std::nullopt;
+    case RegularFile::Found::Kind::Read:
+        break;
     }
-    NrbfReadResult read = NrbfReader::Read(*bytes);
+    NrbfReadResult read = NrbfReader::Read(found.bytes);
     if (!read.Ok()) {
         error = read._error;
         return std::nullopt;
@@ -72,9 +79,16 @@ std::optional<NrbfValue> UserData::ReadRecordFile(const std::string& path, std::
     return std::move(read._root);
 }
 
-void UserData::LogLoadFailure(const std::string& path, const std::string& error)
+void UserData::LoadFailed(std::type_index type, const std::string& path, const std::string& error, Failure failure)
 {
-    Log::Warning("UserData.Load() / " + path + ": " + error + "; a new record is used");
+    std::string outcome = "; a new record is used";
+    if (failure == Failure::Damaged && AtomicFile::KeepAsBad(path))
+        outcome += " and the damaged file is kept as " + path + ".bad";
+    else if (failure != Failure::Vanished) {
+        _unreadable.insert(type);
+        outcome += "; the file is left as it is and this record is not saved until a start can read it";
+    }
+    Log::Warning("UserData.Load() / " + path + ": " + error + outcome);
 }
 
 void UserData::Save(const SaveData& data)
@@ -84,6 +98,8 @@ void UserData::Save(const SaveData& data)
         Log::Error("UserData.Save() / no file is registered for this record (UserData.Initialize() not called)");
         return;
     }
+    if (_unreadable.contains(typeid(data)))
+        return;
     const NrbfWriteResult written = NrbfWriter::Write(data.ToNrbf(NrbfWriter::RecordLibrary()));
     if (!written.Ok()) {
         Log::Error("UserData.Save() / " + found->second + ": " + written._error);
@@ -95,7 +111,7 @@ void UserData::Save(const SaveData& data)
 std::int32_t UserData::_Score_Best() { return _progress._score_Best; }
 void UserData::_Score_Best(std::int32_t value)
 {
-    _progress._score_Best = value;
+    _progress._score_Best = std::max(value, 0);
     Save(_progress);
 }
 

@@ -17,15 +17,9 @@
 #include "ui/MenuButton.h"
 #include "ui/UIUtil.h"
 
-#include <algorithm>
 #include <string>
 
-int Director_Title::SkipTurn()
-{
-    // No game goes beyond the last turn a saved game may hold; nor does a skip start.
-    const int best = std::min(UserData::_Score_Best(), GameStatus::kMaxTurn);
-    return best <= 0 ? 0 : best / Shooter::SkipGameTurn * Shooter::SkipGameTurn;
-}
+int Director_Title::SkipTurn() { return Shooter::SkipTurn(); }
 
 std::string Director_Title::SkipLabel()
 {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <random>
@@ -292,4 +293,102 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
     std::fprintf(stderr, "kill around game over: %ld kills;%s\n", kills, summary.c_str());
     for (const char* outcome : { "aiming", "replay", "game over", "title" })
         EXPECT_GT(outcomes[outcome], 0) << "no kill resumed into " << outcome;
+}
+
+namespace {
+
+// The last lines of a run's log that are not info lines.
+std::string LogTail(const std::filesystem::path& log)
+{
+    std::deque<std::string> tail;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[info]", 0) != 0) {
+            tail.push_back(line);
+            if (tail.size() > 10)
+                tail.pop_front();
+        }
+    std::string text;
+    for (const std::string& line : tail)
+        text += line + "\n";
+    return text;
+}
+
+// Bricks in rows 0 to 4, the rows a revive clears.
+int LowBricks(const Json& dump)
+{
+    int count = 0;
+    for (const auto& [cell, hp] : Bricks(dump))
+        count += cell.second <= 4 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The revive's count and the revived position live in two files: killed anywhere from the offer
+// through the clearing and its save, a start never finds the revive taken and the position lost.
+TEST(Kill, KillsDuringTheReviveNeverLoseIt)
+{
+    const long kills = std::max<long>(EnvironmentNumber("TUMBLESHOT_KILLS", kDefaultKills) / 3, 6);
+    std::mt19937 random(4031);
+    std::map<std::string, int> outcomes;
+    for (long k = 0; k < kills; ++k) {
+        // Even kills fall anywhere from the offer on; odd ones while the clearing has left 1 to 3
+        // of the 4 low bricks, frame by frame.
+        const bool inTheClearing = k % 2 == 1;
+        std::uniform_int_distribution<int> jitter(0, inTheClearing ? 2 : 150);
+        const int extra = jitter(random);
+        SCOPED_TRACE("kill " + std::to_string(k) + (inTheClearing ? " in the clearing at " : " in the offer + ")
+            + std::to_string(extra));
+        TempFolder data("tumbleshot-kill-revive");
+        PrepareDataDir(data.path(), LastTurn());
+        const std::vector<std::string> command { TUMBLESHOT_BINARY, "--headless", "--autoplay", "--revive", "--script",
+            "-", "--data-dir", data.path().string(), "--seed", std::to_string(900 + k) };
+        Json before;
+        {
+            RunnerChild game(command, data.path() / "first.log");
+            // Some seeds aim into a long volley (balls kept bouncing above the low row): wait it out.
+            ASSERT_TRUE(game.Send("until popup=PopUp_Revive max 60000"));
+            ASSERT_TRUE(game.Send("frames " + std::to_string(inTheClearing ? 0 : extra)) && game.Send("dump"));
+            for (int frame = 0;; ++frame) {
+                const auto played = game.ReadLine(kReplyMs);
+                ASSERT_TRUE(played) << "the game never got there; its log ends:\n"
+                                    << LogTail(data.path() / "first.log");
+                before = Json::parse(*played, nullptr, false);
+                ASSERT_FALSE(before.is_discarded()) << *played;
+                const int left = LowBricks(before);
+                if (!inTheClearing || (left >= 1 && left <= 3 - extra))
+                    break;
+                ASSERT_LT(frame, 3000) << "the clearing never came";
+                ASSERT_TRUE(game.Send("frames 1") && game.Send("dump"));
+            }
+            game.Send("crash");
+            EXPECT_TRUE(game.WaitKilled());
+        }
+        RunnerChild again(command, data.path() / "second.log");
+        ASSERT_TRUE(again.Send("frames 2") && again.Send("dump"));
+        const auto started = again.ReadLine(kReplyMs);
+        ASSERT_TRUE(started) << "no answer after the start";
+        const Json after = Json::parse(*started, nullptr, false);
+        ASSERT_FALSE(after.is_discarded()) << *started;
+        for (const std::string& line : UnreadableFileLines(data.path() / "second.log"))
+            ADD_FAILURE() << "the start met an unreadable file: " << line;
+        const bool revived = LowBricks(after) == 0;
+        const int left = after["reviveCount"].get<int>();
+        EXPECT_TRUE(left == 1 || revived)
+            << "the revive is taken but the position is not revived\nbefore: " << before.dump()
+            << "\nafter: " << after.dump();
+        const int low = LowBricks(before);
+        const bool clearing = low >= 1 && low <= 3;
+        ++outcomes[std::string(clearing ? "during the clearing, " : "") + (revived ? "revived" : "offer again")
+            + (left == 1 ? " with the revive" : "")];
+    }
+    std::string summary;
+    for (const auto& [what, count] : outcomes)
+        summary += " " + what + ":" + std::to_string(count);
+    std::fprintf(stderr, "kill during the revive: %ld kills;%s\n", kills, summary.c_str());
+    int duringTheClearing = 0;
+    for (const auto& [what, count] : outcomes)
+        duringTheClearing += what.rfind("during the clearing", 0) == 0 ? count : 0;
+    EXPECT_GT(duringTheClearing, 0) << "no kill came during the clearing";
 }

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -308,14 +310,26 @@ TEST_F(FieldTest, BottomPickUpsAreThoseInRowOneOrLower)
     EXPECT_EQ(bottom.front(), _generator->_pickUp_List.front());
 }
 
-TEST_F(FieldTest, ResumingPlacesSavedRecordsWithoutAnimationAndClampsDamagedOnes)
+TEST_F(FieldTest, ResumingPlacesSavedRecordsWithoutAnimationAndDamagedOnesNeverReachIt)
 {
     GameStatus& status = *InGameController::_instance->_status;
     InGameController::_CurrentTurn(40);
+    // Damaged records are refused when the save is loaded, so the generator never sees them.
+    for (const auto& damage : { std::function<void(GameStatus&)>([](GameStatus& s) {
+                                   s._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 9, 3, 0 }));
+                               }),
+             std::function<void(GameStatus&)>([](GameStatus& s) { s._brickData_List->push_back(nullptr); }),
+             std::function<void(GameStatus&)>([](GameStatus& s) {
+                 s._pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { -2, 12 }));
+             }) }) {
+        GameStatus damaged;
+        damage(damaged);
+        EXPECT_NE(damaged.ValidationError(), "");
+    }
     status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 3, 5, 17 }));
-    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 9, 3, 0 }));
-    status._brickData_List->push_back(nullptr);
-    status._pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { -2, 12 }));
+    status._brickData_List->push_back(std::make_shared<BrickData>(BrickData { 5, 3, 1 }));
+    status._pickUpData_List->push_back(std::make_shared<PickUpData>(PickUpData { 0, 8 }));
+    ASSERT_EQ(status.ValidationError(), "");
 
     _generator->Continue();
     const auto& bricks = _generator->_brick_List;

@@ -95,7 +95,8 @@ TEST(ReviveScenario, AcceptingClearsRowsZeroToFourOneBrickPerFrameAndTheTurnGoes
 
     Press("_reviveBtn");
     ASSERT_TRUE(game.RunUntil([&] { return game.Bricks().size() < before.size(); }, 120));
-    EXPECT_EQ(ReviveCount(), 0);
+    // Taken only once the revived position is saved: a kill during the clearing keeps the revive.
+    EXPECT_EQ(ReviveCount(), 1);
     // From the first break on, exactly one brick per frame, bottom row first.
     std::vector<int> removedRows;
     auto previous = before;
@@ -114,6 +115,7 @@ TEST(ReviveScenario, AcceptingClearsRowsZeroToFourOneBrickPerFrameAndTheTurnGoes
     EXPECT_TRUE(std::is_sorted(removedRows.begin(), removedRows.end()));
 
     ASSERT_TRUE(game.RunUntilAiming(60));
+    EXPECT_EQ(ReviveCount(), 0);
     EXPECT_EQ(game.Turn(), turn);
     EXPECT_EQ(CountLow(game.Bricks()), 0);
     EXPECT_EQ(game.Bricks().size(), before.size() - kLowBricks);

@@ -226,6 +226,33 @@ TEST_F(RunnerCommands, BadCommandLineIsRefused)
     }
 }
 
+// What would end silently (or never) is a clear error and exit code 2.
+TEST_F(RunnerCommands, CommandLinesThatWouldRunNothingOrNeverEndExitWithCode2)
+{
+    const std::filesystem::path folder = Path("a-folder");
+    std::filesystem::create_directories(folder);
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        { { "--data-dir", "" }, "--data-dir" },
+        { { "--script", folder.string() }, "is a folder" },
+        { { "--script", "/dev/zero" }, "is a device" },
+        { { "--script", "" }, "--script" },
+    };
+    int n = 0;
+    for (const auto& [args, said] : cases) {
+        SCOPED_TRACE(args.front() + " '" + args.back() + "'");
+        const auto r = Run("dump\nquit\n", args, "args2-" + std::to_string(n++));
+        EXPECT_TRUE(r.exit.exited) << Describe(r);
+        EXPECT_EQ(r.exit.code, 2) << Describe(r);
+        EXPECT_TRUE(r.lines.empty()) << Describe(r);
+        EXPECT_NE(r.errors.find(said), std::string::npos) << Describe(r);
+    }
+    const auto r = Run("dump\n" + std::string(64 * 1024 + 1, 'x') + "\ndump\n", {}, "long-line");
+    EXPECT_TRUE(r.exit.exited) << Describe(r);
+    EXPECT_EQ(r.exit.code, 2) << Describe(r);
+    EXPECT_EQ(r.lines.size(), 1u) << "the lines before it were run";
+    EXPECT_NE(r.errors.find("script line 2: longer than 64 KiB"), std::string::npos) << Describe(r);
+}
+
 // `crash` ends the process as a kill would, even with more input waiting behind it.
 TEST_F(RunnerCommands, CrashEndsTheProcessLikeAKill)
 {

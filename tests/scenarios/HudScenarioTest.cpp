@@ -66,7 +66,7 @@ TEST(Hud, TheSkipCaptionStaysWithinTheGamesTurns)
         int best;
         const char* turn;
     };
-    for (const Case c : { Case { 250, "200" }, Case { 2147483600, "1000000000" }, Case { INT_MAX, "1000000000" } }) {
+    for (const Case c : { Case { 250, "200" }, Case { 2147483600, "100000" }, Case { INT_MAX, "100000" } }) {
         SCOPED_TRACE(c.best);
         GameHarness game(WithBest(c.best));
         const std::string wanted = TextConfigs::Format(TextConfigs::_PlaySkip(), c.turn);

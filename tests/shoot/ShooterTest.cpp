@@ -334,8 +334,14 @@ TEST_F(ShooterTest, FirstBallBackFixesTheNextLaunchPointInsideTheWalls)
 
 TEST_F(ShooterTest, DamagedSaveStartsTheLauncherOnTheLine)
 {
+    // A launcher off the field is refused when the save is loaded; one at the wall is let in.
+    GameStatus damaged;
+    damaged._ballPositionX = 250.0f;
+    damaged._ballPositionY = std::nanf("");
+    EXPECT_NE(damaged.ValidationError(), "");
     InGameController::_BallCount(3);
-    InGameController::_BallPosition({ 250.0f, std::nanf(""), 0 });
+    InGameController::_BallPosition({ 9.0f, kRadius, 0 });
+    ASSERT_EQ(InGameController::_instance->_status->ValidationError(), "");
     _shooter->Continue();
     EXPECT_NEAR(_shooter->_turnStartPosition.x, 8.64f, 1e-4f);
     EXPECT_FLOAT_EQ(_shooter->_turnStartPosition.y, kRadius);

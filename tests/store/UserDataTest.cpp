@@ -1,7 +1,10 @@
 #include "StoreFixture.h"
 
 #include "platform/nrbf/NrbfWriter.h"
+#include "platform/storage/FileSizeLimit.h"
 
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -257,13 +260,14 @@ TEST_F(UserDataTest, FailedSaveKeepsTheOldFileAndTheNewValue)
     UserData::Initialize();
     UserData::_Score_Best(100);
     const std::vector<std::byte> before = ReadFile("d1");
-    std::filesystem::create_directory(AtomicFile::TemporaryPath(File("d1")));
     _lines.clear();
-    UserData::_Score_Best(200);
+    {
+        FileSizeLimit full(8);
+        UserData::_Score_Best(200);
+    }
     EXPECT_EQ(_lines.size(), 1u);
     EXPECT_EQ(UserData::_Score_Best(), 200);
     EXPECT_EQ(ReadFile("d1"), before);
-    std::filesystem::remove(AtomicFile::TemporaryPath(File("d1")));
     UserData::Initialize();
     EXPECT_EQ(UserData::_Score_Best(), 100);
 }
@@ -282,4 +286,63 @@ TEST_F(UserDataTest, SavedGameKeepsTheCallersObject)
     ASSERT_EQ(bricks.size(), 13u);
     EXPECT_EQ(bricks[12], bricks[0]);
     EXPECT_NE(bricks[1], bricks[0]);
+}
+
+TEST_F(UserDataTest, ARecordThatCannotBeReadIsNeverOverwritten)
+{
+    UserData::Initialize();
+    UserData::_Score_Best(50);
+    const std::vector<std::byte> best50 = ReadFile("d1");
+    const auto outside = _folder.Path() / "outside";
+    std::filesystem::create_directory(outside);
+    ASSERT_TRUE(AtomicFile::Write(outside / "d1", best50));
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> plants[] = {
+        { "a link to the record", [&](const auto& p) { std::filesystem::create_symlink(outside / "d1", p); } },
+        { "a pipe", [](const auto& p) { ::mkfifo(p.c_str(), 0600); } },
+        { "a folder", [](const auto& p) { std::filesystem::create_directory(p); } },
+    };
+    for (const auto& [name, plant] : plants) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(File("d1"));
+        plant(File("d1"));
+        _lines.clear();
+        UserData::Initialize();
+        ASSERT_EQ(_lines.size(), 1u);
+        EXPECT_NE(_lines[0].find("not saved"), std::string::npos) << _lines[0];
+        EXPECT_EQ(UserData::_Score_Best(), 0);
+        // The game plays on with the new record in memory; the file stays as it was.
+        UserData::_Score_Best(6);
+        EXPECT_EQ(UserData::_Score_Best(), 6);
+        EXPECT_EQ(_lines.size(), 1u);
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File("d1"))));
+        EXPECT_EQ(AtomicFile::Read(outside / "d1", 1 << 20), best50);
+    }
+}
+
+TEST_F(UserDataTest, ADamagedRecordIsKeptAsBadBeforeItIsReplaced)
+{
+    UserData::Initialize();
+    const std::vector<std::byte> first = Hex("0123456789abcdef");
+    const std::vector<std::byte> second = Hex("fedcba9876543210");
+    for (const auto& damaged : { first, second }) {
+        WriteFile("g", damaged);
+        _lines.clear();
+        UserData::Initialize();
+        ASSERT_EQ(_lines.size(), 1u);
+        EXPECT_NE(_lines[0].find("g.bad"), std::string::npos) << _lines[0];
+        EXPECT_EQ(ReadFile("g.bad"), damaged); // the last damaged one
+        UserData::_GameStatus(MidVolleyStatus());
+        EXPECT_EQ(ReadFile("g.bad"), damaged);
+        UserData::Initialize();
+        ASSERT_NE(UserData::_GameStatus(), nullptr);
+    }
+    // When it cannot be set aside, the damaged file is not replaced either.
+    WriteFile("d1", first);
+    std::filesystem::create_directory(File("d1.bad"));
+    std::ofstream(File("d1.bad") / "inside") << "x";
+    _lines.clear();
+    UserData::Initialize();
+    UserData::_Score_Best(9);
+    EXPECT_EQ(ReadFile("d1"), first);
+    EXPECT_EQ(_lines.size(), 1u);
 }

@@ -1,7 +1,12 @@
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -55,11 +60,21 @@ void Log::OpenFile(const std::filesystem::path& path)
     CloseFile();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (std::filesystem::exists(path, error))
-        std::filesystem::rename(path, path.string() + ".1", error);
-    State().file = std::fopen(path.c_str(), "w");
-    if (!State().file)
-        Warning("Log.OpenFile() / cannot open " + path.string());
+    std::filesystem::path previous = path;
+    previous += ".1";
+    // Only a regular file is rotated; the new file is created afresh, never through a link.
+    struct stat info { };
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        ::rename(path.c_str(), previous.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    State().file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!State().file) {
+        const int reason = errno;
+        if (fd >= 0)
+            ::close(fd);
+        Warning("Log.OpenFile() / cannot create " + path.string() + ": " + std::strerror(reason)
+            + "; the log goes to stderr only");
+    }
 }
 
 void Log::CloseFile()

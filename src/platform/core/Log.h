@@ -15,7 +15,8 @@ public:
     static void Error(std::string_view message);
     static void Write(Level level, std::string_view message);
 
-    // Keeps the previous run's file as "<path>.1".
+    // Keeps the previous run's file as "<path>.1" (only a regular file is moved) and creates a
+    // new one, never through a link; anything else at `path` leaves the log on stderr only.
     static void OpenFile(const std::filesystem::path& path);
     static void CloseFile();
     // stderr output on or off (tests keep it quiet).

@@ -217,8 +217,14 @@ bool Device::OpenURL(const std::string& url)
 
     std::string address = url;
     char* argv[] = { opener.data(), address.data(), nullptr };
+    std::vector<std::string> environment = ChildEnvironment();
+    std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, envp.data());
     if (error != 0) {
         Log::Warning("Device.OpenURL() / cannot start " + opener + ": " + std::strerror(error));
         return false;
@@ -229,6 +235,16 @@ bool Device::OpenURL(const std::string& url)
         waitpid(child, &status, 0);
     }).detach();
     return true;
+}
+
+std::vector<std::string> Device::ChildEnvironment()
+{
+    // Every variable the game reads as a setting (the client secret among them) stays with it.
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::string_view(*entry).rfind(Settings::kPrefix, 0) != 0)
+            environment.emplace_back(*entry);
+    return environment;
 }
 
 void Device::SetURLOpener(std::string program) { State().urlOpener = std::move(program); }

@@ -1,6 +1,7 @@
 #include "platform/render/FontLocationCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
 
 #include <sstream>
@@ -22,13 +23,19 @@ std::vector<std::string> Fields(const std::string& line)
 bool Clean(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
 } // namespace
 
-FontLocationCache::FontLocationCache(std::filesystem::path file)
+FontLocationCache::FontLocationCache(std::filesystem::path file, Check check)
     : _file(std::move(file))
+    , _check(std::move(check))
 {
-    const auto bytes = AtomicFile::Read(_file, kMaxFileBytes);
-    if (!bytes)
+    const RegularFile::Found found = RegularFile::Load(_file, kMaxFileBytes);
+    if (found.kind != RegularFile::Found::Kind::Read) {
+        // Only a file that cannot be read is kept from being replaced; an oversized one is stale.
+        _writable = found.kind != RegularFile::Found::Kind::Unreadable;
+        if (!found.reason.empty())
+            Log::Warning("FontLocationCache / " + _file.string() + " " + found.reason + "; fontconfig is asked");
         return;
-    std::stringstream in(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    std::stringstream in(std::string(reinterpret_cast<const char*>(found.bytes.data()), found.bytes.size()));
     bool damaged = false;
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(line);
@@ -64,7 +71,7 @@ std::optional<FontLocationCache::Entry> FontLocationCache::Stamp(const FontLocat
     return entry;
 }
 
-std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& key) const
+std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& key)
 {
     const auto it = _entries.find(key);
     if (it == _entries.end())
@@ -72,6 +79,13 @@ std::optional<FontLocator::Location> FontLocationCache::Find(const std::string& 
     const std::optional<Entry> now = Stamp(it->second.location);
     if (!now || now->size != it->second.size || now->modified != it->second.modified)
         return std::nullopt;
+    if (_check && !_check(it->second.location)) {
+        Log::Warning("FontLocationCache / " + it->second.location.path
+            + " does not load as a font with the glyphs the game needs; its entry is dropped");
+        _entries.erase(it);
+        Write();
+        return std::nullopt;
+    }
     return it->second.location;
 }
 
@@ -88,6 +102,8 @@ void FontLocationCache::Store(const std::string& key, const FontLocator::Locatio
 
 void FontLocationCache::Write() const
 {
+    if (!_writable)
+        return;
     std::string text;
     for (const auto& [key, e] : _entries) {
         const auto& l = e.location;

@@ -144,7 +144,24 @@ bool FontLocator::SameName(std::string_view a, std::string_view b)
     }
 }
 
-void FontLocator::UseCache(const std::filesystem::path& file) { Cache() = std::make_unique<FontLocationCache>(file); }
+void FontLocator::UseCache(const std::filesystem::path& file)
+{
+    Cache() = std::make_unique<FontLocationCache>(file, LoadsWithGlyphs);
+}
+
+bool FontLocator::LoadsWithGlyphs(const Location& location)
+{
+    // Reads the one file, without fontconfig's configuration or font list.
+    int faces = 0;
+    PatternPtr font(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(location.path.c_str()), 0, nullptr, &faces));
+    FcCharSet* charset = nullptr;
+    if (!font || FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
+        return false;
+    for (const char c : std::string_view("0123456789AZaz"))
+        if (!FcCharSetHasChar(charset, static_cast<FcChar32>(c)))
+            return false;
+    return !location.coversKorean || FcCharSetHasChar(charset, kHangulSyllableGa);
+}
 
 std::optional<FontLocator::Location> FontLocator::Locate(std::string_view name, bool needsKorean)
 {

@@ -25,6 +25,10 @@ public:
     // Remembers exact finds in `file` across runs (see FontLocationCache).
     static void UseCache(const std::filesystem::path& file);
 
+    // The file loads as a font and has the digits and Latin letters, and Hangul when the location
+    // says it covers Korean.
+    static bool LoadsWithGlyphs(const Location& location);
+
     // Case and spaces ignored: "Nanum Square Round" names NanumSquareRound.
     static bool SameName(std::string_view a, std::string_view b);
 

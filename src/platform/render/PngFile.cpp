@@ -1,12 +1,15 @@
 #include "platform/render/PngFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 struct FileCloser {
@@ -85,36 +88,35 @@ bool PngFile::WritePixels(
         Log::Error("PngFile.Write / bad picture size for " + path.string());
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    bool ok = false;
-    {
-        FilePtr file(std::fopen(temporary.c_str(), "wb"));
-        if (!file) {
-            Log::Error("PngFile.Write / cannot create " + temporary.string());
-            return false;
-        }
-        std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y)
-            rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
-                pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        ok = png && info
-            && WriteImage(png, info, file.get(), width, height,
-                channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
-        png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-        ok = ok && std::fflush(file.get()) == 0;
-    }
-    std::error_code error;
-    if (ok)
-        std::filesystem::rename(temporary, path, error);
-    if (!ok || error) {
-        Log::Error("PngFile.Write / cannot write " + path.string() + (error ? ": " + error.message() : std::string()));
-        std::filesystem::remove(temporary, error);
+    std::optional<AtomicFile::Temporary> temporary = AtomicFile::CreateTemporary(path);
+    if (!temporary)
+        return false;
+    FilePtr file(::fdopen(temporary->fd, "wb"));
+    if (!file) {
+        Log::Error("PngFile.Write / cannot write " + path.string());
+        AtomicFile::Discard(*temporary);
         return false;
     }
-    return true;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info
+        && WriteImage(png, info, file.get(), width, height,
+            channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, rows.data());
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = ok && std::fflush(file.get()) == 0;
+    // The stream's descriptor goes back to the temporary, which syncs, closes and renames it.
+    temporary->fd = ::dup(::fileno(file.get()));
+    file.reset();
+    if (!ok || temporary->fd < 0) {
+        Log::Error("PngFile.Write / cannot write " + path.string());
+        AtomicFile::Discard(*temporary);
+        return false;
+    }
+    return AtomicFile::Commit(*temporary, path);
 }
 
 bool PngFile::Read(const std::filesystem::path& path, int& width, int& height, std::vector<std::uint8_t>& rgba)

@@ -1,11 +1,15 @@
 #include "platform/storage/AtomicFile.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,42 +35,124 @@ bool WriteAll(int fd, const std::byte* data, std::size_t size)
     return true;
 }
 
+// "NAME.tmp" (the fixed name of earlier builds) or "NAME.tmp-PID-..." of a process that has ended.
+bool IsStaleTemporary(std::string_view name, std::string_view prefix)
+{
+    if (name.substr(0, prefix.size()) != prefix)
+        return false;
+    if (name.size() == prefix.size())
+        return true;
+    if (name[prefix.size()] != '-')
+        return false;
+    const std::string_view rest = name.substr(prefix.size() + 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || end == rest.data() || pid <= 0)
+        return false;
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = AtomicFile::TemporaryPath(target).filename().string();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(target.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& entry = it->path();
+        struct stat info { };
+        // A folder is left alone: nothing of ours is ever one.
+        if (IsStaleTemporary(entry.filename().string(), prefix) && ::lstat(entry.c_str(), &info) == 0
+            && !S_ISDIR(info.st_mode))
+            ::unlink(entry.c_str());
+    }
+}
+
+std::string UniqueSuffix()
+{
+    unsigned int random = 0;
+    if (::getrandom(&random, sizeof random, 0) != sizeof random)
+        random = static_cast<unsigned int>(::clock());
+    char hex[16];
+    const auto end = std::to_chars(hex, hex + sizeof hex, random, 16).ptr;
+    return "-" + std::to_string(::getpid()) + "-" + std::string(hex, end);
+}
+
 } // namespace
 
 std::filesystem::path AtomicFile::TemporaryPath(const std::filesystem::path& path)
 {
-    // A fixed name: a temporary left behind by a kill is reused by the next write, not piled up.
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     return temporary;
 }
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::byte> bytes)
+std::optional<AtomicFile::Temporary> AtomicFile::CreateTemporary(const std::filesystem::path& target)
 {
-    const std::filesystem::path temporary = TemporaryPath(path);
-    // O_NOFOLLOW: a planted link at the temporary name must not redirect the write.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        LogFailure(path, "open", errno);
-        return false;
+    RemoveStaleTemporaries(target);
+    int error = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::filesystem::path name = TemporaryPath(target);
+        name += UniqueSuffix();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (::fchmod(fd, 0600) == 0)
+                return Temporary { fd, std::move(name) };
+            error = errno;
+            ::close(fd);
+            ::unlink(name.c_str());
+            break;
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
     }
-    const auto discard = [&](const char* step, int error) {
-        LogFailure(path, step, error);
-        ::unlink(temporary.c_str());
+    LogFailure(target, "open", error);
+    return std::nullopt;
+}
+
+void AtomicFile::Discard(Temporary& temporary)
+{
+    if (temporary.fd >= 0)
+        ::close(temporary.fd);
+    temporary.fd = -1;
+    if (!temporary.path.empty())
+        ::unlink(temporary.path.c_str());
+    temporary.path.clear();
+}
+
+bool AtomicFile::Commit(Temporary& temporary, const std::filesystem::path& target)
+{
+    const auto fail = [&](const char* step, int error) {
+        LogFailure(target, step, error);
+        Discard(temporary);
         return false;
     };
-    if (::fchmod(fd, 0600) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return discard("write", error);
-    }
+    if (::fsync(temporary.fd) != 0)
+        return fail("write", errno);
+    const int fd = temporary.fd;
+    temporary.fd = -1;
     if (::close(fd) != 0)
-        return discard("close", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return discard("rename", errno);
+        return fail("close", errno);
+    // rename() replaces a link at the target itself, never what it points at.
+    if (::rename(temporary.path.c_str(), target.c_str()) != 0)
+        return fail("rename", errno);
+    temporary.path.clear();
     // The folder is not synced: a kill cannot undo a rename, and after a power cut the folder
     // shows the old file or the new one, both whole.
     return true;
+}
+
+bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::byte> bytes)
+{
+    std::optional<Temporary> temporary = CreateTemporary(path);
+    if (!temporary)
+        return false;
+    if (!WriteAll(temporary->fd, bytes.data(), bytes.size())) {
+        LogFailure(path, "write", errno);
+        Discard(*temporary);
+        return false;
+    }
+    return Commit(*temporary, path);
 }
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes)
@@ -74,39 +160,17 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     return Write(path, std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
 }
 
+bool AtomicFile::KeepAsBad(const std::filesystem::path& path)
+{
+    std::filesystem::path kept = path;
+    kept += ".bad";
+    return ::rename(path.c_str(), kept.c_str()) == 0;
+}
+
 std::optional<std::vector<std::byte>> AtomicFile::Read(const std::filesystem::path& path, std::size_t maxBytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    RegularFile::Found found = RegularFile::Load(path, maxBytes);
+    if (found.kind != RegularFile::Found::Kind::Read)
         return std::nullopt;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<std::byte> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    // One byte more than the file had, so a file that grew since fstat is seen as too long.
-    std::byte probe {};
-    bool ok = true;
-    while (ok) {
-        std::byte* target = filled < bytes.size() ? bytes.data() + filled : &probe;
-        const std::size_t room = filled < bytes.size() ? bytes.size() - filled : 1;
-        const ssize_t got = ::read(fd, target, room);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        else if (got == 0)
-            break;
-        else if (filled >= bytes.size())
-            ok = false;
-        else
-            filled += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    bytes.resize(filled);
-    return bytes;
+    return std::move(found.bytes);
 }

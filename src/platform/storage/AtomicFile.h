@@ -8,18 +8,33 @@
 #include <vector>
 
 // Whole-file reads and crash-safe whole-file replaces. A kill at any moment leaves either the old
-// or the new contents at the path, never a mix.
+// or the new contents at the path, never a mix. Neither a read nor a write goes through a link,
+// and a read never waits on a pipe or device (see RegularFile).
 class AtomicFile {
 public:
-    // Writes a temporary file beside `path`, flushes it to disk, renames it over `path` and
-    // flushes the folder. False (and one log line) on any failure; the old file is then kept.
+    // A new private file beside its target, to be renamed over it.
+    struct Temporary {
+        int fd = -1;
+        std::filesystem::path path;
+    };
+
+    // Writes a unique temporary file beside `path`, flushes it to disk and renames it over `path`.
+    // False (and one log line) on any failure; the old file is then kept.
     static bool Write(const std::filesystem::path& path, std::span<const std::byte> bytes);
     static bool Write(const std::filesystem::path& path, std::string_view bytes);
 
-    // The whole file, or nothing when it is missing, unreadable, not a regular file or larger
-    // than `maxBytes`. Logs nothing: the caller knows what a failure means to it.
+    // The bytes when RegularFile::Load() read the file, else nothing.
     static std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size_t maxBytes);
 
-    // The name of the temporary file that Write() uses for `path`.
+    // Renames a damaged file to "PATH.bad" (replacing the one kept before) so it can be recovered.
+    static bool KeepAsBad(const std::filesystem::path& path);
+
+    // Created with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600 in the target's folder; temporaries of
+    // the same target left by a process that no longer runs are removed first. Logs a failure.
+    static std::optional<Temporary> CreateTemporary(const std::filesystem::path& target);
+    // Flushes and closes the temporary and renames it over `target`; removes it on a failure.
+    static bool Commit(Temporary& temporary, const std::filesystem::path& target);
+    static void Discard(Temporary& temporary);
+    // The start of every temporary's name for `path` ("PATH.tmp").
     static std::filesystem::path TemporaryPath(const std::filesystem::path& path);
 };

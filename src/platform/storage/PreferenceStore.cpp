@@ -1,6 +1,7 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
 
 #include <charconv>
@@ -84,22 +85,39 @@ void PreferenceStore::Open(const std::filesystem::path& path)
 {
     _values.clear();
     _path = path;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    _writable = true;
+    RegularFile::Found found = RegularFile::Load(path, kMaxFileBytes);
+    const std::string where = "PreferenceStore.Open() / " + path.string();
+    switch (found.kind) {
+    case RegularFile::Found::Kind::Missing:
+        if (!found.reason.empty())
+            Log::Warning(where + " " + found.reason + "; starting empty");
         return;
-    const auto bytes = AtomicFile::Read(path, kMaxFileBytes);
-    const std::string_view text
-        = bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string_view();
-    if (!bytes || !Parse(text)) {
-        _values.clear();
-        Log::Warning("PreferenceStore.Open() / " + path.string() + " is unreadable or damaged; starting empty");
+    case RegularFile::Found::Kind::Unreadable:
+        _writable = false;
+        Log::Warning(where + " " + found.reason + "; starting empty, and the file is not replaced");
+        return;
+    case RegularFile::Found::Kind::TooLarge:
+    case RegularFile::Found::Kind::Read:
+        break;
     }
+    const std::string_view text(reinterpret_cast<const char*>(found.bytes.data()), found.bytes.size());
+    if (found.kind == RegularFile::Found::Kind::Read && Parse(text))
+        return;
+    _values.clear();
+    if (AtomicFile::KeepAsBad(path)) {
+        Log::Warning(where + " is damaged; starting empty, the file kept as " + path.string() + ".bad");
+        return;
+    }
+    _writable = false;
+    Log::Warning(where + " is damaged and cannot be set aside; starting empty, and the file is not replaced");
 }
 
 void PreferenceStore::Close()
 {
     _values.clear();
     _path.clear();
+    _writable = true;
 }
 
 bool PreferenceStore::Parse(std::string_view text)
@@ -135,7 +153,7 @@ bool PreferenceStore::Parse(std::string_view text)
 
 void PreferenceStore::WriteFile() const
 {
-    if (_path.empty())
+    if (_path.empty() || !_writable)
         return;
     std::string text(kHeader);
     text += '\n';

@@ -16,8 +16,9 @@ public:
     // The game's store.
     static PreferenceStore& Instance();
 
-    // Loads the store from `path` (a missing file is an empty store; a damaged one is logged and
-    // read as empty) and writes every later change there.
+    // Loads the store from `path` (a missing file is an empty store; a damaged one is logged, kept
+    // as PATH.bad and read as empty) and writes every later change there. A file that cannot be
+    // read (a link, a pipe, no permission) is logged and never replaced: changes stay in memory.
     void Open(const std::filesystem::path& path);
     // Forgets the values and the file (the file itself stays).
     void Close();
@@ -38,4 +39,5 @@ private:
 
     std::map<std::string, Value, std::less<>> _values;
     std::filesystem::path _path;
+    bool _writable = true;
 };

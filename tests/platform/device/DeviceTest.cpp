@@ -286,3 +286,22 @@ TEST_F(OpenURLTest, MissingOpenerProgramIsLoggedNotFatal)
 }
 
 } // namespace
+
+TEST_F(OpenURLTest, TheOpenerGetsNoneOfTheGamesSecrets)
+{
+    ScopedEnv secret("TUMBLESHOT_CLIENT_SECRET", "s3cretvalue");
+    ScopedEnv other("TUMBLESHOT_RECORD_LIBRARY", "Lib");
+    ScopedEnv kept("TUMBLESHOT_TEST_KEPT_AWAY", "x");
+    ScopedEnv home("LANG", "ko_KR.UTF-8");
+    const fs::path script = _dir / "env.sh";
+    std::ofstream(script) << "#!/bin/sh\nenv > '" << _out.string() << ".tmp'\nmv '" << _out.string() << ".tmp' '"
+                          << _out.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    Settings::Set("TUMBLESHOT_URL_OPENER", script.string());
+    ASSERT_TRUE(Device::OpenURL("https://example.com/"));
+    const auto env = OpenerOutput();
+    ASSERT_TRUE(env);
+    EXPECT_EQ(env->find("TUMBLESHOT_"), std::string::npos) << *env;
+    EXPECT_EQ(env->find("s3cretvalue"), std::string::npos);
+    EXPECT_NE(env->find("LANG=ko_KR.UTF-8"), std::string::npos) << "the rest is passed on";
+}

@@ -72,3 +72,30 @@ TEST_F(FontLocationCacheTest, DamagedLinesAreSkippedWithOneLogLine)
     EXPECT_FALSE(FontLocationCache(file).Find("Face2"));
     EXPECT_EQ(log.lines.size(), 2u); // one per read of the damaged file
 }
+
+TEST_F(FontLocationCacheTest, AnEntryCountsOnlyIfItsFileLoadsAsAFontWithTheGlyphs)
+{
+    // Any file of the remembered size and time would pass the stamp alone and make all text vanish.
+    FontLocationCache(file, FontLocator::LoadsWithGlyphs).Store("Face#ko", Found());
+    EXPECT_FALSE(FontLocationCache(file, FontLocator::LoadsWithGlyphs).Find("Face#ko"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("dropped"), std::string::npos) << log.lines[0];
+    // Dropped from the file too: the next run asks fontconfig without a word.
+    EXPECT_FALSE(FontLocationCache(file, FontLocator::LoadsWithGlyphs).Find("Face#ko"));
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    const auto real = FontLocator::Locate("NanumBarunGothic", true);
+    ASSERT_TRUE(real && real->exact && real->coversKorean);
+    FontLocationCache(file, FontLocator::LoadsWithGlyphs).Store("NanumBarunGothic#ko", *real);
+    EXPECT_TRUE(FontLocationCache(file, FontLocator::LoadsWithGlyphs).Find("NanumBarunGothic#ko"));
+    // A real font without Hangul does not count for a Korean entry.
+    const auto latin = FontLocator::Locate("NanumSquareRound", false);
+    ASSERT_TRUE(latin && latin->exact);
+    if (!latin->coversKorean) {
+        FontLocator::Location claimed = *latin;
+        claimed.coversKorean = true;
+        EXPECT_FALSE(FontLocator::LoadsWithGlyphs(claimed));
+    }
+    EXPECT_TRUE(FontLocator::LoadsWithGlyphs(*latin));
+    EXPECT_EQ(log.lines.size(), 1u);
+}

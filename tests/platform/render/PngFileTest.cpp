@@ -73,3 +73,24 @@ TEST_F(Screenshots, BadFilesAreRefusedWithoutHarm)
     EXPECT_FALSE(PngFile::Write(dir / "no-such-folder" / "x.png", 8, 8, std::vector<std::uint8_t>(8 * 8 * 4)));
     EXPECT_FALSE(PngFile::Write(dir / "wrong.png", 8, 8, std::vector<std::uint8_t>(10)));
 }
+
+TEST(PngFileLinks, APlantedLinkIsNeitherWrittenThroughNorBlocksTheNextPicture)
+{
+    const std::filesystem::path folder = TempDir() / "links";
+    std::filesystem::create_directories(folder);
+    const auto outside = folder / "outside";
+    std::ofstream(outside) << "keep";
+    const auto picture = folder / "shared img.png";
+    std::filesystem::create_symlink(outside, picture.string() + ".tmp");
+    const std::vector<std::uint8_t> rgb(2 * 2 * 3, 200);
+    EXPECT_TRUE(PngFile::WriteRgb(picture, 2, 2, rgb));
+    std::filesystem::remove(picture);
+    std::filesystem::create_symlink(outside, picture);
+    EXPECT_TRUE(PngFile::WriteRgb(picture, 2, 2, rgb));
+    EXPECT_FALSE(std::filesystem::is_symlink(picture));
+    std::ifstream in(outside);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "keep");
+    std::filesystem::remove_all(folder);
+}

@@ -1,5 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
+#include "platform/storage/FileSizeLimit.h"
 #include "platform/storage/TempFolder.h"
 #include "support/LogCapture.h"
 
@@ -7,6 +9,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,15 @@ std::string ReadText(const std::filesystem::path& path)
     return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string("<none>");
 }
 
+// Files in `folder` whose name holds ".tmp-" (temporaries of this build).
+int Temporaries(const std::filesystem::path& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 TEST(AtomicFile, WriteReplacesWholeFileAndLeavesNoTemporary)
@@ -31,6 +43,7 @@ TEST(AtomicFile, WriteReplacesWholeFileAndLeavesNoTemporary)
     ASSERT_TRUE(AtomicFile::Write(path, std::string_view("short")));
     EXPECT_EQ(ReadText(path), "short");
     EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryPath(path)));
+    EXPECT_EQ(Temporaries(folder.Path()), 0);
     struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -41,20 +54,22 @@ TEST(AtomicFile, FailedWriteKeepsOldFileAndLogsOnce)
     TempFolder folder;
     const auto path = folder.Path() / "d1";
     ASSERT_TRUE(AtomicFile::Write(path, std::string_view("old")));
-    // The temporary name is taken by a folder: the write cannot start.
-    std::filesystem::create_directory(AtomicFile::TemporaryPath(path));
     LogCapture log;
-    EXPECT_FALSE(AtomicFile::Write(path, std::string_view("new")));
+    {
+        // The disk is full: the write cannot finish, and its temporary goes again.
+        FileSizeLimit full(2);
+        EXPECT_FALSE(AtomicFile::Write(path, std::string_view("new")));
+    }
     EXPECT_EQ(ReadText(path), "old");
     EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(Temporaries(folder.Path()), 0);
 
     // A target that cannot be replaced: the temporary is removed again.
-    std::filesystem::remove(AtomicFile::TemporaryPath(path));
     const auto blocked = folder.Path() / "blocked";
     std::filesystem::create_directory(blocked);
     std::ofstream(blocked / "inside") << "x";
     EXPECT_FALSE(AtomicFile::Write(blocked, std::string_view("new")));
-    EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryPath(blocked)));
+    EXPECT_EQ(Temporaries(folder.Path()), 0);
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }
 
@@ -74,8 +89,40 @@ TEST(AtomicFile, TemporaryLinkIsNotFollowed)
     std::ofstream(victim) << "keep";
     std::filesystem::create_symlink(victim, AtomicFile::TemporaryPath(path));
     LogCapture log;
-    EXPECT_FALSE(AtomicFile::Write(path, std::string_view("new")));
+    // The planted link is a stale temporary: removed, never written through, and the save works.
+    EXPECT_TRUE(AtomicFile::Write(path, std::string_view("new")));
     EXPECT_EQ(ReadText(victim), "keep");
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(AtomicFile::TemporaryPath(path)));
+}
+
+TEST(AtomicFile, NoWriteGoesThroughALinkAndPlantedNamesNeverBlockASave)
+{
+    TempFolder folder;
+    const auto outside = folder.Path() / "outside";
+    std::ofstream(outside) << "keep";
+    const auto path = folder.Path() / "g";
+    // A link at the target is replaced itself; what it points at is untouched.
+    std::filesystem::create_symlink(outside, path);
+    EXPECT_TRUE(AtomicFile::Write(path, std::string_view("one")));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadText(outside), "keep");
+    // A folder at the old fixed temporary name and stale temporaries of a process that has ended.
+    std::filesystem::create_directory(AtomicFile::TemporaryPath(path));
+    const auto stale = folder.Path() / "g.tmp-999999999-1";
+    std::ofstream(stale) << "half";
+    const auto otherStale = folder.Path() / "d1.tmp-999999999-1";
+    std::ofstream(otherStale) << "half";
+    LogCapture log;
+    for (const char* text : { "two", "three" })
+        EXPECT_TRUE(AtomicFile::Write(path, std::string_view(text)));
+    EXPECT_EQ(ReadText(path), "three");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(otherStale)); // another target's
+    EXPECT_TRUE(log.lines.empty());
+    struct stat info { };
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(AtomicFile, ReadRefusesMissingOversizedAndFolders)
@@ -145,4 +192,51 @@ TEST(AtomicFile, KillDuringWritesLeavesOldOrNewNeverTorn)
         // A later write replaces whatever temporary the kill left behind.
         ASSERT_TRUE(AtomicFile::Write(path, version(0)));
     }
+}
+
+TEST(RegularFile, OnlyARegularFileIsReadAndNothingWaitsOrFollows)
+{
+    TempFolder folder;
+    const auto real = folder.Path() / "real";
+    std::ofstream(real) << "bytes";
+    using Kind = RegularFile::Found::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        Kind expected;
+    };
+    const Case cases[] = {
+        { "nothing", [](const auto&) {}, Kind::Missing },
+        { "a regular file", [&](const auto& p) { std::filesystem::copy_file(real, p); }, Kind::Read },
+        { "a pipe", [](const auto& p) { ::mkfifo(p.c_str(), 0600); }, Kind::Unreadable },
+        { "a link", [&](const auto& p) { std::filesystem::create_symlink(real, p); }, Kind::Unreadable },
+        { "a dangling link", [&](const auto& p) { std::filesystem::create_symlink(folder.Path() / "none", p); },
+            Kind::Unreadable },
+        { "a folder", [](const auto& p) { std::filesystem::create_directory(p); }, Kind::Unreadable },
+        { "a device", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }, Kind::Unreadable },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder.Path() / c.name;
+        c.plant(path);
+        const RegularFile::Found found = RegularFile::Load(path, 100);
+        EXPECT_EQ(found.kind, c.expected);
+        EXPECT_EQ(found.reason.empty(), c.expected == Kind::Missing || c.expected == Kind::Read);
+    }
+    // A pipe swapped in between the check and the open is neither waited on nor read.
+    const auto swapped = folder.Path() / "swapped";
+    std::filesystem::copy_file(real, swapped);
+    RegularFile::SetOpenSeam([](const std::filesystem::path& p) {
+        std::filesystem::remove(p);
+        ::mkfifo(p.c_str(), 0600);
+    });
+    EXPECT_EQ(RegularFile::Load(swapped, 100).kind, Kind::Unreadable);
+    RegularFile::SetOpenSeam([](const std::filesystem::path& p) { std::filesystem::remove(p); });
+    std::filesystem::remove(swapped);
+    std::filesystem::copy_file(real, swapped);
+    const RegularFile::Found vanished = RegularFile::Load(swapped, 100);
+    RegularFile::SetOpenSeam(nullptr);
+    EXPECT_EQ(vanished.kind, Kind::Missing);
+    EXPECT_FALSE(vanished.reason.empty());
+    EXPECT_EQ(RegularFile::Load(real, 4).kind, Kind::TooLarge);
 }

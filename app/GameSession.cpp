@@ -13,7 +13,6 @@
 #include "platform/input/Input.h"
 #include "platform/input/SdlInputPump.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/Network.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/FontLocator.h"
@@ -50,7 +49,7 @@ void BringUpPlatform(const AppOptions& options)
     if (!options.language.empty())
         Device::OverrideLanguage(options.language);
     Device::SetPlatform(options.platform);
-    Network::SetReachable(options.network);
+    options.ApplyOnline();
     Input::Reset();
     if (options.headless)
         Device::SetURLOpener("true"); // a script never starts a real browser

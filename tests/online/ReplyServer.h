@@ -27,7 +27,8 @@ public:
         std::multimap<std::string, std::string, httplib::detail::ci> headers;
     };
 
-    ReplyServer()
+    // Port 0: any free port.
+    explicit ReplyServer(int port = 0)
     {
         const auto handler
             = [this](const httplib::Request& request, httplib::Response& response) { Answer(request, response); };
@@ -35,7 +36,11 @@ public:
         _server.Post(".*", handler);
         // One request per connection, so that stopping never waits for an idle keep-alive.
         _server.set_keep_alive_max_count(1);
-        _port = _server.bind_to_any_port("127.0.0.1");
+        _port = port;
+        if (port == 0)
+            _port = _server.bind_to_any_port("127.0.0.1");
+        else if (!_server.bind_to_port("127.0.0.1", port))
+            _port = -1;
         _thread = std::thread([this] { _server.listen_after_bind(); });
         while (!_server.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -51,6 +56,7 @@ public:
         _thread.join();
     }
 
+    int Port() const { return _port; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
     void Set(const std::string& path, Reply reply)

@@ -113,8 +113,9 @@ TEST_F(OnlineRunner, TheVersionCheckDecidesBetweenAnUpdateAlertAndTheNotices)
         const nlohmann::json& dump = dumps[0];
         EXPECT_TRUE(dump["online"]["reachable"]);
         EXPECT_FALSE(ShowsAlert(dump, "Network_NotReachable", "Network Connection Failed"));
-        if (c.alert)
+        if (c.alert) {
             EXPECT_TRUE(ShowsAlert(dump, c.alert, c.title)) << dump.dump();
+        }
         EXPECT_EQ(server.RequestsTo(kNotices).size(), noticesBefore + (c.notices ? 1 : 0));
         EXPECT_EQ(dump["noticeList"], c.notices ? nlohmann::json::array({ 3, 5 }) : nlohmann::json(nullptr));
     }

@@ -185,7 +185,7 @@ FrameTask Main::GetMarketVersionRequest()
     if (!service)
         co_return;
     const RecordJson::OrderedJson body = MarketInfo_Request { { Device::AppVersion() } }.ToJson();
-    Log::Info("======= GetMarketVersionRequest : " + body.dump());
+    Log::Info("======= GetMarketVersionRequest : " + RecordJson::Text(body));
     const std::shared_ptr<HttpRequest> request = service->Send(kind, HttpMethod::Post, "/api/v1/version", &body);
     co_await HttpClient::Completion(request);
     if (request->IsConnectionError()) {

@@ -105,7 +105,7 @@ std::shared_ptr<HttpRequest> AppServiceController::Send(
         headers.emplace_back(kSecretHeader, FN::_Client_Secret());
     else if (!ServerUri.empty())
         Log::Warning("AppServiceController / " + kind + ": the client secret is kept back from a plain http address");
-    auto request = HttpClient::Send(method, url, std::move(headers), body ? body->dump() : std::string());
+    auto request = HttpClient::Send(method, url, std::move(headers), body ? RecordJson::Text(*body) : std::string());
     _requests[kind] = RequestNote { path, OutcomeOf(*request), request->StatusCode() };
     return request;
 }

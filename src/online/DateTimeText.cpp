@@ -34,14 +34,12 @@ std::string DateTimeText::Format(Value value)
 
 std::optional<DateTimeText::Value> DateTimeText::Parse(std::string_view text)
 {
-    std::optional<Clock::TimePoint> read = Clock::ParseIso(text);
+    std::optional<Value> read = Clock::ParseIso(text);
     // "MM/dd/yyyy HH:mm:ss" read as "yyyy-MM-ddTHH:mm:ss".
     if (!read && text.size() == 19 && text[2] == '/' && text[5] == '/' && text[10] == ' ') {
         const std::string iso = std::string(text.substr(6, 4)) + "-" + std::string(text.substr(0, 2)) + "-"
             + std::string(text.substr(3, 2)) + "T" + std::string(text.substr(11));
         read = Clock::ParseIso(iso);
     }
-    if (!read)
-        return std::nullopt;
-    return std::chrono::time_point_cast<std::chrono::seconds>(*read);
+    return read;
 }

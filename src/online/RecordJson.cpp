@@ -19,6 +19,11 @@ RecordJson::OrderedJson RecordJson::Text(const std::optional<std::string>& value
     return value ? OrderedJson(*value) : OrderedJson(nullptr);
 }
 
+std::string RecordJson::Text(const OrderedJson& record)
+{
+    return record.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
 bool RecordJson::ReadText(const Json& object, const char* name, std::optional<std::string>& out)
 {
     const Json* member = Member(object, name);

@@ -18,6 +18,8 @@ public:
     using OrderedJson = nlohmann::ordered_json;
 
     static OrderedJson Text(const std::optional<std::string>& value);
+    // A record's text; bytes that are not UTF-8 become U+FFFD instead of failing.
+    static std::string Text(const OrderedJson& record);
 
     static bool ReadText(const Json& object, const char* name, std::optional<std::string>& out);
     static bool ReadInt(const Json& object, const char* name, int& out);

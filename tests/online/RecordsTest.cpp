@@ -146,8 +146,9 @@ TEST(Records, TheBackupWriteReplyTakesOnlyItsResultInEitherForm)
         SCOPED_TRACE(c.json);
         const auto reply = SetUserBackUpData_Response::FromJson(nlohmann::json::parse(c.json));
         ASSERT_EQ(reply.has_value(), c.result.has_value());
-        if (reply)
+        if (reply) {
             EXPECT_EQ(reply->result, *c.result);
+        }
     }
 }
 
@@ -157,6 +158,8 @@ TEST(DateTimeText, GeneralFormBothWays)
     EXPECT_EQ(DateTimeText::Format(DateTimeText::MinValue()), "01/01/0001 00:00:00");
     EXPECT_EQ(DateTimeText::Parse("12/31/2025 23:59:59"), At(2025, 12, 31, 23, 59, 59));
     EXPECT_EQ(DateTimeText::Parse("2025-12-31T23:59:59Z"), At(2025, 12, 31, 23, 59, 59));
+    EXPECT_EQ(DateTimeText::Parse("01/01/0001 00:00:00"), DateTimeText::MinValue());
+    EXPECT_EQ(DateTimeText::Parse("12/31/9999 23:59:59"), At(9999, 12, 31, 23, 59, 59));
     for (const char* bad : { "", "13/01/2025 00:00:00", "02/30/2025 00:00:00", "1/2/2025 3:04:05",
              "01/02/2025 24:00:00", "01/02/0000 00:00:00", "01/02/2025T00:00:00", "yesterday" }) {
         SCOPED_TRACE(bad);
@@ -204,8 +207,10 @@ TEST(TodayCloseRules, ClosedIdsAreLeftOutInOrderAndBadTokensSkipped)
 {
     LogCapture log;
     std::vector<Notice_Response_Item> items;
-    for (int id : { 1, 3, 5, 7, 12 })
-        items.push_back(Notice_Response_Item { id });
+    for (int id : { 1, 3, 5, 7, 12 }) {
+        items.emplace_back();
+        items.back().id = id;
+    }
     const std::pair<const char*, std::vector<int>> cases[] = {
         { "", { 1, 3, 5, 7, 12 } },
         { "3_7", { 1, 5, 12 } },

@@ -35,7 +35,7 @@ Clock::TimePoint Clock::UtcNow()
 void Clock::SetStart(TimePoint start) { Start() = start; }
 void Clock::FollowSystem() { Start().reset(); }
 
-std::optional<Clock::TimePoint> Clock::ParseIso(std::string_view text)
+std::optional<std::chrono::sys_seconds> Clock::ParseIso(std::string_view text)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     if (!Digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !Digits(text, 5, 2, month) || text[7] != '-'

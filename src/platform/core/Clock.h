@@ -15,8 +15,9 @@ public:
     static void SetStart(TimePoint start);
     static void FollowSystem();
 
-    // "YYYY-MM-DDTHH:MM:SS" with an optional fraction and "Z" (UTC); nothing for any other text.
-    static std::optional<TimePoint> ParseIso(std::string_view text);
+    // "YYYY-MM-DDTHH:MM:SS" with an optional fraction (dropped) and "Z" (UTC); nothing for any
+    // other text. Whole seconds, so that every year from 1 to 9999 fits.
+    static std::optional<std::chrono::sys_seconds> ParseIso(std::string_view text);
     // The offset of the machine's local time from UTC at `moment`.
     static std::chrono::seconds LocalOffset(TimePoint moment);
 };

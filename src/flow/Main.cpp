@@ -53,6 +53,19 @@ constexpr size_t kLoggedReplyLength = 2000;
 
 PreferenceStore& Prefs() { return PreferenceStore::Instance(); }
 
+// When somebody is signed in; the reply only goes to the log.
+void ReportRankingScore(int score, bool isStart)
+{
+    AppServiceController* service = AppServiceController::Instance();
+    if (!service || !CloudController::isLogin())
+        return;
+    const std::string line
+        = isStart ? "=====call back StartRankingScore / reason: " : "=====call back EndRankingScore / reason: ";
+    service->RankingScore(
+        [line](const RankingScore_Response* reply) { Log::Info(line + (reply ? reply->reason.value_or("") : "")); },
+        score, isStart);
+}
+
 } // namespace
 
 Main::Main(GameObject& owner)
@@ -372,17 +385,7 @@ void Main::Set_BackToTitle()
     Set_TitlePage();
 }
 
-void Main::EndRankingScore()
-{
-    AppServiceController* service = AppServiceController::Instance();
-    if (!service || !CloudController::isLogin())
-        return;
-    service->RankingScore(
-        [](const RankingScore_Response* reply) {
-            Log::Info("=====call back EndRankingScore / reason: " + (reply ? reply->reason.value_or("") : ""));
-        },
-        InGameController::_CurrentTurn(), false);
-}
+void Main::EndRankingScore() { ReportRankingScore(InGameController::_CurrentTurn(), false); }
 
 void Main::CheckPromo_BackToTitle() { FadeIn_TitlePage(); }
 
@@ -409,14 +412,7 @@ void Main::StartRankingScore()
     const int turn = InGameController::_CurrentTurn();
     const int score = turn == 1 ? 0 : turn;
     Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, score);
-    AppServiceController* service = AppServiceController::Instance();
-    if (!service || !CloudController::isLogin())
-        return;
-    service->RankingScore(
-        [](const RankingScore_Response* reply) {
-            Log::Info("=====call back StartRankingScore / reason: " + (reply ? reply->reason.value_or("") : ""));
-        },
-        score, true);
+    ReportRankingScore(score, true);
 }
 
 void Main::Pause()

@@ -162,10 +162,11 @@ void AppServiceController::Restart(TaskHandle& handle, FrameTask task)
 }
 
 template <class Reply>
-FrameTask AppServiceController::Thread_Request(
-    std::string kind, std::string path, RecordJson::OrderedJson body, std::string logLine, Callback<Reply> callback)
+FrameTask AppServiceController::Thread_Request(std::string kind, std::string path,
+    std::optional<RecordJson::OrderedJson> body, std::string logLine, Callback<Reply> callback)
 {
-    const std::shared_ptr<HttpRequest> request = Send(kind, HttpMethod::Post, path, &body);
+    const HttpMethod method = body ? HttpMethod::Post : HttpMethod::Get;
+    const std::shared_ptr<HttpRequest> request = Send(kind, method, path, body ? &*body : nullptr);
     co_await HttpClient::Completion(request);
     if (Failed(kind, *request, logLine))
         co_return;
@@ -331,24 +332,18 @@ FrameTask AppServiceController::RankingScore_Request(
 
 FrameTask AppServiceController::GetBeforeData(std::string userId)
 {
-    const std::string kind = "GetBeforeData";
-    const std::shared_ptr<HttpRequest> request
-        = Send(kind, HttpMethod::Get, "/api/v1/cloud/auth/" + PercentEncoding::Encode(userId) + "/user/data", nullptr);
-    co_await HttpClient::Completion(request);
-    if (Failed(kind, *request, "error => AppServiceController.GetBeforeData() / errormessage: "))
-        co_return;
-    const std::optional<RecordJson::Json> json = ReadReply(kind, *request);
-    if (!json)
-        co_return;
-    const std::optional<ResponseAppServiceBackUpData> reply = ResponseAppServiceBackUpData::FromJson(*json);
-    if (!reply) {
-        NoteUnreadable(kind);
-        co_return;
-    }
+    return Thread_Request<ResponseAppServiceBackUpData>("GetBeforeData",
+        "/api/v1/cloud/auth/" + PercentEncoding::Encode(userId) + "/user/data", std::nullopt,
+        "error => AppServiceController.GetBeforeData() / errormessage: ",
+        [this](const ResponseAppServiceBackUpData& reply) { Callback_BeforeData(reply); });
+}
+
+void AppServiceController::Callback_BeforeData(const ResponseAppServiceBackUpData& reply)
+{
     NewBackUpData record;
-    if (reply->result == "success" && reply->data && reply->data->user_data) {
-        record.BestScore = reply->data->user_data->BestScore;
-        record.LastBackupDate = reply->data->user_data->LastBackupDate;
+    if (reply.result == "success" && reply.data && reply.data->user_data) {
+        record.BestScore = reply.data->user_data->BestScore;
+        record.LastBackupDate = reply.data->user_data->LastBackupDate;
     }
     SetUserBackUpData(record, nullptr);
 }

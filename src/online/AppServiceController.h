@@ -9,6 +9,7 @@
 #include "online/Notice_Response.h"
 #include "online/RankingScore_Request.h"
 #include "online/RankingScore_Response.h"
+#include "online/ResponseAppServiceBackUpData.h"
 #include "online/SetUserBackUpData_Request.h"
 #include "online/SetUserBackUpData_Response.h"
 #include "online/UserPushToken_Request.h"
@@ -90,9 +91,12 @@ private:
     void Restart(TaskHandle& handle, FrameTask task);
     // True (and one log line) when the transfer failed or the reply had an HTTP error status.
     bool Failed(const std::string& kind, const HttpRequest& request, const std::string& logLine);
+    // POST with a body, GET without.
     template <class Reply>
-    FrameTask Thread_Request(std::string kind, std::string path, RecordJson::OrderedJson body, std::string logLine,
-        Callback<Reply> callback);
+    FrameTask Thread_Request(std::string kind, std::string path, std::optional<RecordJson::OrderedJson> body,
+        std::string logLine, Callback<Reply> callback);
+    // The earlier store's record (or the smallest one) goes to the backup store.
+    void Callback_BeforeData(const ResponseAppServiceBackUpData& reply);
 
     FrameTask CheckNewDBUser_Request(::CheckNewDBUser_Request record, Callback<CheckNewDBUser_Response> callback);
     FrameTask GetUserBackUpData_Request(

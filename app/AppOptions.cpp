@@ -1,6 +1,11 @@
 #include "AppOptions.h"
 
+#include "platform/core/Clock.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Network.h"
+
 #include <charconv>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -46,6 +51,7 @@ const char* AppOptions::Usage()
 {
     return "usage: tumbleshot [--headless] [--script FILE|-] [--data-dir DIR] [--screen WxH] [--lang L]\n"
            "                  [--platform android|iphone|linux] [--seed N] [--network on|off]\n"
+           "                  [--service URL] [--now YYYY-MM-DDTHH:MM:SSZ]\n"
            "                  [--autoplay [--turns N] [--revive]]\n";
 }
 
@@ -117,6 +123,22 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             options.network = v == "on";
+        } else if (arg == "--service") {
+            if (!value(v))
+                return std::nullopt;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--service wants an http:// or https:// address, got " + std::string(v);
+                return std::nullopt;
+            }
+            options.service = v;
+        } else if (arg == "--now") {
+            if (!value(v))
+                return std::nullopt;
+            if (!Clock::ParseIso(v)) {
+                error = "--now wants a UTC time as YYYY-MM-DDTHH:MM:SSZ, got " + std::string(v);
+                return std::nullopt;
+            }
+            options.now = v;
         } else if (arg == "--turns") {
             if (!value(v))
                 return std::nullopt;
@@ -134,4 +156,18 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
         options.screenHeight = options.headless ? 1920 : 960;
     }
     return options;
+}
+
+void AppOptions::ApplyOnline() const
+{
+    // Headless frames wait this long (real milliseconds) for each request in flight.
+    constexpr int kHeadlessReplyWait = 1000;
+    // The command line wins over the environment, which wins over the settings file.
+    if (!service.empty())
+        setenv("TUMBLESHOT_SERVICE_URL", service.c_str(), 1);
+    if (const auto start = Clock::ParseIso(now))
+        Clock::SetStart(*start);
+    else
+        Clock::FollowSystem();
+    HttpClient::SetFrameWait(headless ? kHeadlessReplyWait : 0);
 }

@@ -15,7 +15,10 @@ struct AppOptions {
     std::string language; // empty: from the environment
     std::string platform = "linux";
     std::uint64_t seed = 1;
-    bool network = false;
+    // --network on|off forces the answer; without it, reachability is measured against the service.
+    std::optional<bool> network;
+    std::string service; // --service URL: the app service's base address; empty: the settings'
+    std::string now; // --now ISO: the game's clock starts there; empty: the system clock
     bool autoplay = false;
     int autoplayTurns = 0;
     bool autoplayRevive = false; // the autoplayer takes the revive offer instead of letting it run out
@@ -23,4 +26,8 @@ struct AppOptions {
     // Parses argv; on a bad argument returns nothing and fills `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
+
+    // Puts the online options in force: the service address setting, the game's clock, the
+    // network answer, and (headless) the frame's wait for replies. After the settings are loaded.
+    void ApplyOnline() const;
 };

@@ -27,6 +27,7 @@ Runtime::Options RuntimeOptions(const AppOptions& options)
     runtime.platform = options.platform;
     runtime.network = options.network;
     runtime.timeScale = Main::kRunningTimeScale;
+    runtime.beforeScene = [&options] { options.ApplyOnline(); };
     if (options.headless)
         runtime.urlOpener = "true"; // a script never starts a real browser
     runtime.buildScene = [](Engine& engine) { GameScene::Build(engine); };

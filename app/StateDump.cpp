@@ -6,7 +6,10 @@
 #include "flow/GameState.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
+#include "online/AppServiceController.h"
+#include "online/WebViewController.h"
 #include "platform/core/Time.h"
+#include "platform/net/Network.h"
 #include "platform/storage/PreferenceStore.h"
 #include "scene/GameView.h"
 #include "shoot/Shooter.h"
@@ -66,5 +69,18 @@ nlohmann::ordered_json StateDump::Build()
     j["labels"] = GameView::VisibleLabels();
     j["buttons"] = GameView::PressableButtons();
     j["buttonRects"] = GameView::PressableButtonRects();
+
+    const AppServiceController* service = AppServiceController::instance;
+    j["online"] = { { "reachable", Network::IsReachable() },
+        { "requests", service ? service->LastRequests() : nlohmann::ordered_json::object() } };
+    const WebViewController* web = WebViewController::instance;
+    if (web && web->noticeList) {
+        auto ids = nlohmann::ordered_json::array();
+        for (const Notice_Response_Item& item : *web->noticeList)
+            ids.push_back(item.id);
+        j["noticeList"] = std::move(ids);
+    } else {
+        j["noticeList"] = nullptr;
+    }
     return j;
 }

@@ -2,10 +2,17 @@
 
 #include "flow/CurveHolder.h"
 #include "flow/InGameController.h"
+#include "online/AppServiceController.h"
+#include "online/CloudController.h"
 #include "online/FN.h"
+#include "online/MarketInfo_Request.h"
+#include "online/MarketInfo_Response.h"
+#include "online/TodayCloseRules.h"
+#include "online/WebViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/AlertPopUp.h"
@@ -37,8 +44,25 @@ std::string Main::IP;
 namespace {
 
 constexpr float kSkipButtonDelay = 0.1f;
+// Real seconds the start-up waits for the first answer about the network.
+constexpr double kFirstNetworkAnswerWait = 2;
+// The version reply goes to the log only up to this many characters.
+constexpr size_t kLoggedReplyLength = 2000;
 
 PreferenceStore& Prefs() { return PreferenceStore::Instance(); }
+
+// When somebody is signed in; the reply only goes to the log.
+void ReportRankingScore(int score, bool isStart)
+{
+    AppServiceController* service = AppServiceController::Instance();
+    if (!service || !CloudController::isLogin())
+        return;
+    const std::string line
+        = isStart ? "=====call back StartRankingScore / reason: " : "=====call back EndRankingScore / reason: ";
+    service->RankingScore(
+        [line](const RankingScore_Response* reply) { Log::Info(line + (reply ? reply->reason.value_or("") : "")); },
+        score, isStart);
+}
 
 } // namespace
 
@@ -63,6 +87,8 @@ void Main::Awake()
     language = Device::SystemLanguage();
 
     FN::Initialize();
+    if (AppServiceController* service = AppServiceController::Instance())
+        Network::MeasureAgainst(service->ServerUri);
     UserData::Initialize();
 
     FontHolder::Initialize(language);
@@ -91,28 +117,130 @@ void Main::Start()
         InGameController::Direct_Ready();
     }
     _sceneChanger->FadeIn(nullptr);
+    NoticeWebInit();
+    Scheduler::Start(*this, Thread_Start());
+}
+
+FrameTask Main::Thread_Start()
+{
+    // A reachable service never shows the no-network alert, however long its first answer takes
+    // (up to a limit, in real time).
+    if (!Network::HasAnswer()) {
+        const double until = Time::realtimeSinceStartup() + kFirstNetworkAnswerWait;
+        co_await WaitUntil { [until] { return Network::HasAnswer() || Time::realtimeSinceStartup() >= until; } };
+    }
     InitNetworkCall();
-    Scheduler::Start(*this, Thread_OpenTutorial());
+    co_await Thread_OpenTutorial();
 }
 
 void Main::InitNetworkCall()
 {
-    Scheduler::Start(*this, CheckNetwork());
-    if (!Network::IsReachable())
+    // The alert's retry calls this again: one check loop is enough.
+    if (!_thread_CheckNetwork.IsRunning())
+        _thread_CheckNetwork = Scheduler::Start(*this, CheckNetwork());
+    if (!Network::IsReachable()) {
         PopUpController::AddAlert(AlertPopUpType::Network_NotReachable, true);
+        return;
+    }
+    CloudController::Initialize();
 }
 
 FrameTask Main::CheckNetwork()
 {
-    // Game time: the check stands still while the game is paused. This build starts no hosted
-    // service, so a reachable network is all there is to wait for.
+    // Game time: the check stands still while the game is paused.
     while (true) {
         co_await WaitSeconds { 10 };
-        if (Network::IsReachable()) {
+        if (!Network::IsReachable())
+            continue;
+        if (CloudController::dependencyStatus() == CloudController::kDependencyAvailable) {
             Log::Info("Main.CheckNetwork() / allInit is true");
             co_return;
         }
+        if (CloudController::dependencyStatus() == CloudController::kDependencyUnchecked) {
+            Log::Info("Main.CheckNetwork() / CloudController.Initialize()");
+            CloudController::Initialize();
+        }
     }
+}
+
+void Main::NoticeWebInit()
+{
+    const std::string closeTime = Prefs().GetString(PlayerPrefs_Config::TodayCloseTime);
+    if (!closeTime.empty() && TodayCloseRules::IsExpired(closeTime, DateTimeText::UtcNow()))
+        Prefs().SetString(PlayerPrefs_Config::TodayClose, "");
+    for (const std::string& address : Device::HostIPv4Addresses()) {
+        Log::Info("===== ip: " + address);
+        IP = address;
+    }
+    const bool supported = Device::RequestAdvertisingId([this](const std::string& id, bool, const std::string&) {
+        ADID = id;
+        Log::Info("=====ADID: " + id);
+        NoticeWeb();
+    });
+    if (!supported) {
+        Log::Info("isSupport is false");
+        NoticeWeb();
+    }
+}
+
+void Main::NoticeWeb()
+{
+    _coNotice.Stop();
+    _coNotice = Scheduler::Start(*this, GetMarketVersionRequest());
+}
+
+FrameTask Main::GetMarketVersionRequest()
+{
+    const std::string kind = "GetMarketVersionRequest";
+    AppServiceController* service = AppServiceController::Instance();
+    if (!service)
+        co_return;
+    const RecordJson::OrderedJson body = MarketInfo_Request { { Device::AppVersion() } }.ToJson();
+    Log::Info("======= GetMarketVersionRequest : " + RecordJson::Text(body));
+    const std::shared_ptr<HttpRequest> request = service->Send(kind, HttpMethod::Post, "/api/v1/version", &body);
+    co_await HttpClient::Completion(request);
+    if (request->IsConnectionError()) {
+        service->NoteDone(kind, *request);
+        Log::Error(" ======== Error While Sending: " + request->Error());
+    } else {
+        // An HTTP error status still carries a reply to read.
+        Log::Info("======= Received: " + request->Body().substr(0, kLoggedReplyLength));
+        const std::optional<RecordJson::Json> json = service->ReadReply(kind, *request);
+        if (!json)
+            co_return;
+        const std::optional<MarketInfo_Response> reply = MarketInfo_Response::FromJson(*json);
+        if (!reply || !reply->data || !reply->data->app) {
+            service->NoteUnreadable(kind);
+            co_return;
+        }
+        const MarketInfo_ResponseData& app = *reply->data->app;
+        Log::Info(std::string("======= MarketUpdate force : ") + (app.force ? "True" : "False"));
+        if (app.update) {
+            PopUpController::AddAlert(
+                app.force ? AlertPopUpType::Force_Update : AlertPopUpType::Recommended_Update, true);
+            co_return;
+        }
+    }
+    service->NoticeWeb(Callback_Notice);
+}
+
+void Main::Callback_Notice(const Notice_Response& reply)
+{
+    const std::string reason = reply.reason.value_or("");
+    if (reason != "popup" && reason != "success")
+        return;
+    if (WebViewController* web = WebViewController::instance; web && _main) {
+        web->noticeList = _main->CheckTodayCloseList(reply.popup.value_or(std::vector<Notice_Response_Item> {}));
+        web->ShowNoticeWebView();
+    }
+    if (reason == "success")
+        PopUpController::AddAlert(
+            reply.force ? AlertPopUpType::Force_Update : AlertPopUpType::Recommended_Update, true);
+}
+
+std::vector<Notice_Response_Item> Main::CheckTodayCloseList(const std::vector<Notice_Response_Item>& items) const
+{
+    return TodayCloseRules::Filter(items, Prefs().GetString(PlayerPrefs_Config::TodayClose));
 }
 
 FrameTask Main::Thread_OpenTutorial()
@@ -209,6 +337,7 @@ void Main::GameOver()
     if (score > UserData::_Score_Best())
         UserData::_Score_Best(score);
     Prefs().SetInt(PlayerPrefs_Config::EndRankingScore, score);
+    EndRankingScore();
     _main->_gui->Enter_GameOver(score, InGameController::_IsNewRecord(), nullptr);
 }
 
@@ -248,7 +377,13 @@ void Main::BackToTitle()
     _main->_sceneChanger->FadeOutAndIn(Set_BackToTitle, nullptr);
 }
 
-void Main::Set_BackToTitle() { Set_TitlePage(); }
+void Main::Set_BackToTitle()
+{
+    EndRankingScore();
+    Set_TitlePage();
+}
+
+void Main::EndRankingScore() { ReportRankingScore(InGameController::_CurrentTurn(), false); }
 
 void Main::CheckPromo_BackToTitle() { FadeIn_TitlePage(); }
 
@@ -273,7 +408,9 @@ void Main::FadeIn_Restart()
 void Main::StartRankingScore()
 {
     const int turn = InGameController::_CurrentTurn();
-    Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, turn == 1 ? 0 : turn);
+    const int score = turn == 1 ? 0 : turn;
+    Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, score);
+    ReportRankingScore(score, true);
 }
 
 void Main::Pause()

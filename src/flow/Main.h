@@ -3,12 +3,16 @@
 #include "platform/device/Device.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/FrameTask.h"
+#include "platform/tasks/Scheduler.h"
 
 #include <string>
+#include <vector>
 
 class GUIController;
 class InGameController;
 class SceneChanger;
+struct Notice_Response;
+struct Notice_Response_Item;
 
 // The application's root component: brings everything up in order, lands on the title page or
 // the saved game, drives the frame, and carries out the screen-level flows.
@@ -34,6 +38,15 @@ public:
     void Start();
     // Starts the network-dependent services, or asks the player for a network.
     void InitNetworkCall();
+    // Clears an expired closed-for-the-day list, gathers the address and advertising id, then NoticeWeb().
+    void NoticeWebInit();
+    // (Re)starts the version check, which asks for the notices when no update is due.
+    void NoticeWeb();
+    std::vector<Notice_Response_Item> CheckTodayCloseList(const std::vector<Notice_Response_Item>& items) const;
+    static void Callback_Notice(const Notice_Response& reply);
+
+    // The running version-and-notice task.
+    TaskHandle _coNotice;
 
     void FrameTick() override;
 
@@ -67,5 +80,12 @@ private:
     // The first run's tutorial, once the popups raised at start-up are closed.
     FrameTask Thread_OpenTutorial();
     FrameTask CheckNetwork();
+    FrameTask GetMarketVersionRequest();
+    // The first answer about the network, then the network start and the first run's tutorial.
+    FrameTask Thread_Start();
+    // Reports the end of the running game when somebody is signed in.
+    static void EndRankingScore();
+
+    TaskHandle _thread_CheckNetwork;
     void HandleBackKey();
 };

@@ -107,6 +107,11 @@ void FN::Initialize()
     values.appServiceWebUrl = BaseAddress("TUMBLESHOT_APP_SERVICE_WEB_URL");
     values.appServiceDevUrl = BaseAddress("TUMBLESHOT_APP_SERVICE_DEV_URL");
     values.appServiceDevWebUrl = BaseAddress("TUMBLESHOT_APP_SERVICE_DEV_WEB_URL");
+    // One service for everything (the runner's --service, ./run's own service).
+    if (const std::string service = BaseAddress("TUMBLESHOT_SERVICE_URL"); !service.empty()) {
+        values.appServiceUrl = values.appServiceWebUrl = service;
+        values.appServiceDevUrl = values.appServiceDevWebUrl = service;
+    }
 
     if (!Device::IsAndroid()) {
         values.packageName.clear();

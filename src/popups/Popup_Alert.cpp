@@ -2,6 +2,9 @@
 
 #include "flow/Main.h"
 #include "online/FN.h"
+#include "online/WebViewController.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "popups/AlertCatalogue.h"
@@ -9,14 +12,15 @@
 
 namespace {
 
-// The smart shop, the network start and the notice web view are not part of this build: their
-// follow-ups only close the alert.
+// The smart shop is not part of this build: its follow-ups only close the alert.
 void RunFollowUp(AlertFollowUp followUp)
 {
     if (followUp == AlertFollowUp::OpenMarketPage)
         UIUtil::OpenURL(FN::_Market_URL(), "Popup_Alert.OpenMarketPage() / no store address is set");
     else if (followUp == AlertFollowUp::InitNetworkCall && Main::_main)
         Main::_main->InitNetworkCall();
+    else if (followUp == AlertFollowUp::ShowNoticeWebView && WebViewController::instance)
+        WebViewController::instance->ShowNoticeWebView();
 }
 
 } // namespace
@@ -44,6 +48,13 @@ void Popup_Alert::CloseSystemPopup() { Close(); }
 
 void Popup_Alert::BtnEvent_Retry()
 {
+    // Without a store to update from, a demanded update can only end the game; the alert would
+    // otherwise lock it for good.
+    if (_type == AlertPopUpType::Force_Update && FN::_Market_URL().empty()) {
+        Log::Info("Popup_Alert.BtnEvent_Retry() / no store address: the game ends for the update");
+        Device::Quit();
+        return;
+    }
     const AlertEntry entry = AlertCatalogue::Entry(_type);
     if (entry.mainButtonCloses)
         Close();

@@ -1,5 +1,6 @@
 #include "scene/PopupScene.h"
 
+#include "online/AppServiceController.h"
 #include "online/WebViewController.h"
 #include "platform/render/Font.h"
 #include "platform/scene/GameObject.h"
@@ -523,6 +524,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
 {
     Parts parts;
     parts.webView = &Child(sceneRoot, "WebViewController").AddComponent<WebViewController>();
+    Child(sceneRoot, "AppServiceController").AddComponent<AppServiceController>();
     parts.revive = &Child(sceneRoot, "ReviveController").AddComponent<ReviveController>();
 
     GameObject& layer = Child(uiRoot, "PopUpController");

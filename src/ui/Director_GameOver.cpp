@@ -3,6 +3,8 @@
 #include "flow/CoroutineUtil.h"
 #include "flow/CurveHolder.h"
 #include "flow/Main.h"
+#include "online/AppServiceController.h"
+#include "online/CloudController.h"
 #include "online/ShareSheetController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -115,7 +117,32 @@ void Director_GameOver::Direct(int finalScore, bool isNewRecord, std::function<v
              _button_Restart, _button_RestartSkip, _button_Backup })
         UIUtil::Show(hidden, false);
 
+    const AppServiceController* service = AppServiceController::Instance();
+    if (CloudController::isLogin() && isNewRecord && service && service->IsNewDBInit)
+        AutoBackup();
     _thread.Start(Thread_Direct(isNewRecord, std::move(endCallback)));
+}
+
+void Director_GameOver::AutoBackup()
+{
+    // Every step goes on only when the previous one answered yes; a failure ends the chain (the
+    // client has logged it).
+    AppServiceController::Instance()->CheckNewDBUser([](const CheckNewDBUser_Response& check) {
+        if (!check.result || !check.data)
+            return;
+        AppServiceController::Instance()->GetUserBackUpData([](const GetUserBackUpData_Response& read) {
+            if (!read.result)
+                return;
+            NewBackUpData record = read.data.value_or(NewBackUpData {});
+            AppServiceController::MergeBestScore(record);
+            AppServiceController::Instance()->SetUserBackUpData(
+                record, [date = record.LastBackupDate](const SetUserBackUpData_Response& written) {
+                    if (written.result)
+                        PreferenceStore::Instance().SetString(
+                            PlayerPrefs_Config::BackupUpdateDateTime, DateTimeText::Format(date));
+                });
+        });
+    });
 }
 
 void Director_GameOver::FrameStep()

@@ -25,6 +25,8 @@ public:
 
     void Initialize();
     void Direct(int finalScore, bool isNewRecord, std::function<void()> endCallback);
+    // Merges the best score with the app service's backup and writes it back.
+    void AutoBackup();
     // From the GUI's frame step.
     void FrameStep();
     // The veil follows dark mode.

@@ -42,7 +42,9 @@ void BringUpPlatform(const Runtime::Options& options)
     if (!options.language.empty())
         Device::OverrideLanguage(options.language);
     Device::SetPlatform(options.platform);
-    Network::SetReachable(options.network);
+    Network::Reset();
+    if (options.network)
+        Network::SetReachable(*options.network);
     Input::Reset();
     if (!options.urlOpener.empty())
         Device::SetURLOpener(options.urlOpener);

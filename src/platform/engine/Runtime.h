@@ -38,7 +38,8 @@ public:
         std::uint64_t seed = 1;
         std::string language; // empty: from the environment
         std::string platform = "linux";
-        bool network = true;
+        // Forces the network's answer; none: measured against the service.
+        std::optional<bool> network = true;
         std::string urlOpener; // empty: the system's
         // The game's running time scale, in force until the game first sets its own.
         float timeScale = 1;

@@ -2,8 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/HttpTransfer.h"
+#include "platform/net/Network.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace {
 
@@ -37,10 +40,22 @@ bool HasWebScheme(const std::string& url)
     return startsWith("http://") || startsWith("https://");
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user)
+int& FrameWait()
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    static int milliseconds = 0;
+    return milliseconds;
+}
+
+bool AnyUnwaited(const HttpClientState& client)
+{
+    return std::any_of(client.inFlight.begin(), client.inFlight.end(),
+        [](const HttpTransfer* transfer) { return transfer->waitedMilliseconds < FrameWait(); });
+}
+
+void AddWaited(HttpClientState& client, double milliseconds)
+{
+    for (HttpTransfer* transfer : client.inFlight)
+        transfer->waitedMilliseconds += milliseconds;
 }
 
 } // namespace
@@ -68,6 +83,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<HttpClientState> owner)
 
 HttpTransfer::~HttpTransfer()
 {
+    client->inFlight.erase(this);
     if (added) {
         client->curl.multi_remove_handle(client->multi, easy);
         --client->active;
@@ -78,7 +94,7 @@ HttpTransfer::~HttpTransfer()
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Send(
-    HttpMethod method, const std::string& url, HttpHeaders headers, std::string body)
+    HttpMethod method, const std::string& url, HttpHeaders headers, std::string body, long timeoutMilliseconds)
 {
     auto request = std::make_shared<HttpRequest>(HttpRequest::Key {}, method, url);
     if (url.empty() || url[0] == '/') {
@@ -113,7 +129,9 @@ std::shared_ptr<HttpRequest> HttpClient::Send(
     curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &request->_body);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    if (timeoutMilliseconds > 0)
+        curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMilliseconds);
     curl.easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     if (method == HttpMethod::Post) {
         curl.easy_setopt(easy, CURLOPT_POST, 1L);
@@ -135,6 +153,7 @@ std::shared_ptr<HttpRequest> HttpClient::Send(
     }
     transfer.added = true;
     ++client->active;
+    client->inFlight.insert(&transfer);
     return request;
 }
 
@@ -143,19 +162,53 @@ std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url, std::strin
     return Send(HttpMethod::Post, url, std::move(headers), std::move(body));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpHeaders headers)
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, HttpHeaders headers, long timeoutMilliseconds)
 {
-    return Send(HttpMethod::Get, url, std::move(headers), std::string());
+    return Send(HttpMethod::Get, url, std::move(headers), std::string(), timeoutMilliseconds);
 }
+
+WaitUntil HttpClient::Completion(std::shared_ptr<HttpRequest> request)
+{
+    return WaitUntil { [request = std::move(request)] { return request->IsDone(); } };
+}
+
+void HttpClient::SetFrameWait(int milliseconds) { FrameWait() = std::max(0, milliseconds); }
 
 void HttpClient::Poll(int waitMilliseconds)
 {
+    Network::Refresh();
     const std::shared_ptr<HttpClientState>& state = SharedState();
     if (!state || !state->multi || state->active == 0)
         return;
     HttpClientState& client = *state;
     if (waitMilliseconds > 0)
         client.curl.multi_poll(client.multi, nullptr, 0, waitMilliseconds, nullptr);
+    PerformTransfers(client);
+    using Clock = std::chrono::steady_clock;
+    while (FrameWait() > 0 && client.active > 0 && AnyUnwaited(client)) {
+        const auto before = Clock::now();
+        client.curl.multi_poll(client.multi, nullptr, 0, 10, nullptr);
+        AddWaited(client, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        PerformTransfers(client);
+    }
+    Network::Refresh();
+}
+
+// libcurl's write callback; `user` is the request. Refusing bytes ends the transfer.
+size_t HttpClient::AppendBody(char* data, size_t size, size_t count, void* user)
+{
+    HttpRequest& request = *static_cast<HttpRequest*>(user);
+    const size_t bytes = size * count;
+    const size_t room = kMaxReplyBytes - std::min(request._body.size(), kMaxReplyBytes);
+    request._body.append(data, std::min(bytes, room));
+    if (bytes <= room)
+        return bytes;
+    request._transfer->cutOff = true;
+    return 0;
+}
+
+void HttpClient::PerformTransfers(HttpClientState& client)
+{
     int running = 0;
     client.curl.multi_perform(client.multi, &running);
     int queued = 0;

@@ -29,7 +29,9 @@ void HttpRequest::Finish(int curlCode)
     const auto code = static_cast<CURLcode>(curlCode);
     const CurlLibrary& curl = _transfer->client->curl;
     curl.easy_getinfo(_transfer->easy, CURLINFO_RESPONSE_CODE, &_statusCode);
-    if (code != CURLE_OK) {
+    // A refused remainder ends the transfer with a write error, but the reply itself came.
+    _cutOff = _transfer->cutOff;
+    if (code != CURLE_OK && !(_cutOff && code == CURLE_WRITE_ERROR)) {
         const std::string detail = _transfer->errorText[0] ? _transfer->errorText : curl.easy_strerror(code);
         _statusCode = 0;
         Fail(detail);

@@ -40,8 +40,11 @@ public:
     bool IsHttpError() const { return _result == HttpResult::ProtocolError; }
     // 0 when no reply came.
     long StatusCode() const { return _statusCode; }
-    // The reply body as received (UTF-8 for the app service).
+    // The reply body as received (UTF-8 for the app service), at most HttpClient::kMaxReplyBytes.
     const std::string& Body() const { return _body; }
+    // The reply was longer than the limit: Body() holds only its beginning and must not be read
+    // as a whole reply.
+    bool IsCutOff() const { return _cutOff; }
     // Empty on success.
     const std::string& Error() const { return _error; }
 
@@ -61,5 +64,6 @@ private:
     long _statusCode = 0;
     std::string _body;
     std::string _error;
+    bool _cutOff = false;
     std::unique_ptr<HttpTransfer> _transfer;
 };

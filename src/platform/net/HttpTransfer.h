@@ -3,6 +3,7 @@
 #include "platform/net/CurlLibrary.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 // The libcurl side of the net folder; included by its sources only.
@@ -18,6 +19,8 @@ struct HttpClientState {
     const CurlLibrary& curl;
     CURLM* multi = nullptr;
     int active = 0;
+    // The transfers in flight, for the headless frame's wait.
+    std::set<HttpTransfer*> inFlight;
 };
 
 // The easy handle of one request while its transfer is in flight, with the buffers libcurl reads.
@@ -33,4 +36,8 @@ struct HttpTransfer {
     std::string body;
     char errorText[CURL_ERROR_SIZE] {};
     bool added = false;
+    // The reply reached HttpClient::kMaxReplyBytes and the rest was refused.
+    bool cutOff = false;
+    // Real milliseconds that headless frames have already waited for this transfer.
+    double waitedMilliseconds = 0;
 };

@@ -248,13 +248,72 @@ TEST(HttpClient, DroppingTheLastReferenceEndsTheTransfer)
     EXPECT_TRUE(server.SawClientLeave());
 }
 
+TEST(HttpClient, AReplyOverTheLimitIsCutOffButStillAReply)
+{
+    const std::string big(HttpClient::kMaxReplyBytes + 4096, 'x');
+    TinyHttpServer server(Reply(200, "OK", big));
+    auto request = HttpClient::Get(server.Url("/big"), {});
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_EQ(request->Result(), HttpResult::Success);
+    EXPECT_EQ(request->StatusCode(), 200);
+    EXPECT_TRUE(request->IsCutOff());
+    EXPECT_EQ(request->Body().size(), HttpClient::kMaxReplyBytes);
+
+    TinyHttpServer small(Reply(200, "OK", "{}"));
+    auto whole = HttpClient::Get(small.Url("/small"), {});
+    ASSERT_TRUE(PollUntilDone(*whole));
+    EXPECT_FALSE(whole->IsCutOff());
+}
+
+TEST(HttpClient, WithAFrameWaitOnePollTakesTheReplyAndASilentServerDoesNotHoldIt)
+{
+    HttpClient::SetFrameWait(1000);
+    TinyHttpServer server(Reply(200, "OK", "{}"));
+    auto request = HttpClient::Get(server.Url("/now"), {});
+    HttpClient::Poll();
+    EXPECT_TRUE(request->IsDone());
+
+    TinyHttpServer silent("", false);
+    auto waiting = HttpClient::Get(silent.Url("/never"), {});
+    HttpClient::Poll();
+    HttpClient::Poll();
+    EXPECT_FALSE(waiting->IsDone());
+    HttpClient::SetFrameWait(0);
+    waiting->Release();
+}
+
 TEST(Network, ReachabilityIsOffUntilSet)
 {
+    Network::Reset();
     EXPECT_FALSE(Network::IsReachable());
     Network::SetReachable(true);
     EXPECT_TRUE(Network::IsReachable());
     Network::SetReachable(false);
     EXPECT_FALSE(Network::IsReachable());
+}
+
+TEST(Network, MeasuredReachabilityIsAnyReplyFromTheService)
+{
+    Network::Reset();
+    TinyHttpServer server(Reply(404, "Not Found", ""));
+    Network::MeasureAgainst(server.Url(""));
+    EXPECT_FALSE(Network::HasAnswer());
+    for (int frame = 0; frame < 500 && !Network::HasAnswer(); ++frame)
+        HttpClient::Poll(10);
+    EXPECT_TRUE(Network::IsReachable());
+    EXPECT_NE(server.Received().find("GET /health "), std::string::npos);
+
+    // Nobody listens on a port just given back.
+    TinyHttpServer closed(Reply(200, "OK", ""));
+    const std::string gone = closed.Url("");
+    closed.Join();
+    Network::Reset();
+    Network::MeasureAgainst(gone);
+    for (int frame = 0; frame < 500 && !Network::HasAnswer(); ++frame)
+        HttpClient::Poll(10);
+    EXPECT_TRUE(Network::HasAnswer());
+    EXPECT_FALSE(Network::IsReachable());
+    Network::Reset();
 }
 
 } // namespace

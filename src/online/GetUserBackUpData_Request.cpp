@@ -1,0 +1,19 @@
+#include "online/GetUserBackUpData_Request.h"
+
+RecordJson::OrderedJson GetUserBackUpData_Request::ToJson() const
+{
+    RecordJson::OrderedJson json = RecordJson::OrderedJson::object();
+    json["package"] = RecordJson::Text(package);
+    json["token"] = RecordJson::Text(token);
+    return json;
+}
+
+std::optional<GetUserBackUpData_Request> GetUserBackUpData_Request::FromJson(const RecordJson::Json& json)
+{
+    GetUserBackUpData_Request record;
+    if (!json.is_object()
+        || !(
+            RecordJson::ReadText(json, "package", record.package) && RecordJson::ReadText(json, "token", record.token)))
+        return std::nullopt;
+    return record;
+}

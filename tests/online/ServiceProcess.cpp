@@ -1,0 +1,111 @@
+#include "ServiceProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Spawns `words` with its standard output on a pipe; the read end goes to `output`.
+pid_t Spawn(const std::vector<std::string>& words, int& output)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    output = pipeEnds[0];
+    return pid;
+}
+
+// Reads until the end of the pipe, or up to the first line when `oneLine`, for at most 10 s.
+std::string ReadFrom(int fd, bool oneLine)
+{
+    std::string text;
+    char buffer[4096];
+    pollfd waiting { fd, POLLIN, 0 };
+    while (poll(&waiting, 1, 10000) > 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (oneLine && text.find('\n') != std::string::npos)
+            break;
+    }
+    return text;
+}
+
+} // namespace
+
+ServiceProcess::ServiceProcess(std::filesystem::path folder, const std::string& now)
+    : _folder(std::move(folder))
+{
+    std::ofstream(_folder / "secret") << kSecret << "\n";
+    std::filesystem::permissions(
+        _folder / "secret", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> words = { TUMBLESHOT_SERVICE_BINARY, "serve", "--listen", "127.0.0.1:0", "--db",
+        "sqlite:" + (_folder / "service.db").string(), "--secret-file", (_folder / "secret").string() };
+    if (!now.empty())
+        words.insert(words.end(), { "--now", now });
+    int output = -1;
+    _pid = Spawn(words, output);
+    if (_pid <= 0)
+        return;
+    const std::string line = ReadFrom(output, true);
+    close(output);
+    const std::string prefix = "listening ";
+    if (line.rfind(prefix, 0) == 0)
+        _url = line.substr(prefix.size(), line.find('\n') - prefix.size());
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    if (_pid <= 0)
+        return;
+    // A clean stop waits for idle keep-alive connections to time out; the test does not.
+    kill(_pid, SIGTERM);
+    int status = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        if (waitpid(_pid, &status, WNOHANG) == _pid)
+            return;
+        usleep(10000);
+    }
+    kill(_pid, SIGKILL);
+    waitpid(_pid, &status, 0);
+}
+
+std::optional<std::string> ServiceProcess::Admin(const std::vector<std::string>& words) const
+{
+    std::vector<std::string> all
+        = { TUMBLESHOT_SERVICE_BINARY, "admin", "--db", "sqlite:" + (_folder / "service.db").string(), "--json" };
+    all.insert(all.end(), words.begin(), words.end());
+    int output = -1;
+    const pid_t pid = Spawn(all, output);
+    if (pid <= 0)
+        return std::nullopt;
+    std::string text = ReadFrom(output, false);
+    close(output);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return text;
+}

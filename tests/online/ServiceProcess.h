@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The real tumbleshot-service on 127.0.0.1 with an SQLite file and a secret in `folder`, started
+// for a test and stopped (SIGTERM) at its end; and its admin commands on the same database.
+class ServiceProcess {
+public:
+    static constexpr const char* kSecret = "E2eSecret0123456789";
+
+    // `now`: the service's clock (ISO), empty for the real one.
+    ServiceProcess(std::filesystem::path folder, const std::string& now = "");
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // Empty when it did not start listening.
+    const std::string& Url() const { return _url; }
+    // The admin command's standard output (its --json form), or nothing when it failed.
+    std::optional<std::string> Admin(const std::vector<std::string>& words) const;
+
+private:
+    std::filesystem::path _folder;
+    pid_t _pid = -1;
+    std::string _url;
+};

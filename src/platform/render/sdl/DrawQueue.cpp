@@ -1,8 +1,11 @@
 #include "platform/render/sdl/DrawQueue.h"
 
+#include "platform/render/sdl/SurfaceRects.h"
+
 DrawQueue::DrawQueue(SDL_Renderer* renderer, bool software, SDL_Surface* target)
     : _renderer(renderer)
     , _software(software)
+    , _target(renderer, target)
     , _translucent(renderer, target)
 {
 }
@@ -78,9 +81,11 @@ void DrawQueue::Flush()
         _indices.clear();
         break;
     case Kind::Rects:
-        SDL_SetRenderDrawBlendMode(_renderer, _blend);
-        SDL_SetRenderDrawColor(_renderer, _rectColor.r, _rectColor.g, _rectColor.b, _rectColor.a);
-        SDL_RenderFillRects(_renderer, _rects.data(), static_cast<int>(_rects.size()));
+        if (!FillRectsInTarget()) {
+            SDL_SetRenderDrawBlendMode(_renderer, _blend);
+            SDL_SetRenderDrawColor(_renderer, _rectColor.r, _rectColor.g, _rectColor.b, _rectColor.a);
+            SDL_RenderFillRects(_renderer, _rects.data(), static_cast<int>(_rects.size()));
+        }
         _rects.clear();
         break;
     case Kind::Translucent:
@@ -88,4 +93,19 @@ void DrawQueue::Flush()
         break;
     }
     _kind = Kind::None;
+}
+
+bool DrawQueue::FillRectsInTarget()
+{
+    // SDL blends a full-screen veil several times slower; other modes are rare.
+    if (!_target.hasAlpha() || (_blend != SDL_BLENDMODE_NONE && _blend != SDL_BLENDMODE_BLEND))
+        return false;
+    if (!_target.Open())
+        return false;
+    const SDL_Rect whole { 0, 0, _target.width(), _target.height() };
+    SDL_Rect clip {};
+    if (SDL_IntersectRect(&_clip, &whole, &clip))
+        SurfaceRects::Fill(_target.pixels(), _target.pitch(), clip, _rects, _rectColor, _blend == SDL_BLENDMODE_BLEND);
+    _target.Close();
+    return true;
 }

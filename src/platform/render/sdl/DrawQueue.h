@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/sdl/DirectTarget.h"
 #include "platform/render/sdl/TranslucentTriangles.h"
 
 #include <SDL2/SDL.h>
@@ -10,7 +11,8 @@
 
 // Collects consecutive draws of one kind and state (triangles of one texture and blend mode,
 // rectangles of one colour, translucent triangles of one colour) and hands each run to SDL in
-// one call. Order is kept: a draw of another kind or state first hands over what is pending.
+// one call, or fills it itself into the target it owns (rectangles, translucent triangles). Order
+// is kept: a draw of another kind or state first hands over what is pending.
 class DrawQueue {
 public:
     // `target`: the software renderer's own surface when the caller owns it, else null.
@@ -32,6 +34,9 @@ public:
 private:
     enum class Kind { None, Triangles, Rects, Translucent };
 
+    // The pending rectangles drawn into the target itself; false when SDL should draw them.
+    bool FillRectsInTarget();
+
     SDL_Renderer* _renderer;
     bool _software;
     Kind _kind = Kind::None;
@@ -42,5 +47,6 @@ private:
     std::vector<int> _indices;
     std::vector<SDL_Rect> _rects;
     SDL_Rect _clip {};
+    DirectTarget _target;
     TranslucentTriangles _translucent;
 };

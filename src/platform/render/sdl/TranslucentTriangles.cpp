@@ -32,18 +32,12 @@ int CeilHalf(float v)
         return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - 0.5f));
     return static_cast<int>(kBias) - static_cast<int>(shifted);
 }
-
-bool IsArgb32(const SDL_Surface* s)
-{
-    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u
-        && s->format->Bmask == 0x000000FFu;
-}
 } // namespace
 
 TranslucentTriangles::TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target)
     : _renderer(renderer)
-    , _target(IsArgb32(target) ? target : nullptr)
-    , _direct(_target != nullptr)
+    , _target(renderer, target)
+    , _direct(_target.usable())
 {
 }
 
@@ -83,22 +77,6 @@ bool TranslucentTriangles::EnsureLayer()
     return true;
 }
 
-bool TranslucentTriangles::BeginDirect()
-{
-    // What SDL has queued lies under this run.
-    SDL_RenderFlush(_renderer);
-    if (SDL_MUSTLOCK(_target)) {
-        if (SDL_LockSurface(_target) != 0)
-            return false;
-        _locked = true;
-    }
-    _width = _target->w;
-    _height = _target->h;
-    _pixels = static_cast<std::uint32_t*>(_target->pixels);
-    _pitch = _target->pitch / 4;
-    return true;
-}
-
 bool TranslucentTriangles::BeginLayer()
 {
     if (!EnsureLayer())
@@ -118,8 +96,16 @@ bool TranslucentTriangles::BeginLayer()
 
 bool TranslucentTriangles::Begin(std::uint32_t rgb, const SDL_Rect& clip)
 {
-    if (!(_direct ? BeginDirect() : BeginLayer()))
+    if (_direct) {
+        if (!_target.Open())
+            return false;
+        _width = _target.width();
+        _height = _target.height();
+        _pixels = _target.pixels();
+        _pitch = _target.pitch();
+    } else if (!BeginLayer()) {
         return false;
+    }
     _rgb = rgb & 0xFFFFFFu;
     const SDL_Rect whole { 0, 0, _width, _height };
     if (!SDL_IntersectRect(&clip, &whole, &_clip))
@@ -221,9 +207,7 @@ void TranslucentTriangles::End()
         return;
     _pixels = nullptr;
     if (_direct) {
-        if (_locked)
-            SDL_UnlockSurface(_target);
-        _locked = false;
+        _target.Close();
         return;
     }
     SDL_UnlockTexture(_layer);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/sdl/DirectTarget.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdint>
@@ -36,15 +38,13 @@ public:
     std::uint32_t rgb() const { return _rgb; }
 
 private:
-    bool BeginDirect();
     bool BeginLayer();
     bool EnsureLayer();
     template <class Blend> void Rasterize(Point p0, Point p1, Point p2, Blend blend);
 
     SDL_Renderer* _renderer;
-    SDL_Surface* _target;
+    DirectTarget _target;
     bool _direct;
-    bool _locked = false;
     SDL_Texture* _layer = nullptr;
     int _width = 0;
     int _height = 0;

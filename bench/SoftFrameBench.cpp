@@ -17,12 +17,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace {
+
+double ThreadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 nlohmann::ordered_json Stats(const std::vector<double>& v)
 {
@@ -59,14 +67,18 @@ int main(int argc, char** argv)
     VolleySession volley(options);
     GameSession& session = volley.session();
     std::vector<double> draw;
+    std::vector<double> drawCpu;
     std::vector<double> whole;
     bool measuring = false;
     session.engine().hooks().render = [&] {
         RenderSystem::Update();
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         session.Render();
-        if (measuring)
+        if (measuring) {
             draw.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            drawCpu.push_back(ThreadCpuMs() - cpuStart);
+        }
     };
     if (!volley.Launch(1.0f / 60, 3000)) {
         std::cerr << "bench_soft_frame: the saved volley never started\n";
@@ -93,6 +105,9 @@ int main(int argc, char** argv)
     j["speed_mode"] = speed;
     j["veil"] = veil;
     j["draw_ms"] = Stats(draw);
+    // The drawing thread's own processor time: with one processor, the draw less what other
+    // processes took from it.
+    j["draw_thread_cpu_ms"] = Stats(drawCpu);
     j["frame_ms"] = Stats(whole);
     j["budget_ms"] = 1000.0 / 60;
     j["flying_min"] = flyingMin;

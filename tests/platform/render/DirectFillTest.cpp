@@ -256,3 +256,74 @@ TEST(DirectFill, TranslucentTrianglesMatchAPlainFiller)
         }
     }
 }
+
+namespace {
+
+struct CopyCase {
+    const char* name;
+    SDL_Rect clip;
+    std::vector<SDL_Point> corners; // top-left corners of the copies
+};
+
+const CopyCase kCopies[] = {
+    { "inside", { 0, 0, kSize, kSize }, { { 10, 20 } } },
+    { "twice, overlapping", { 0, 0, kSize, kSize }, { { 10, 20 }, { 17, 24 } } },
+    { "clipped", { 15, 25, 30, 9 }, { { 10, 20 } } },
+    { "partly outside the picture", { 0, 0, kSize, kSize }, { { -20, -7 }, { 80, 90 } } },
+    { "outside the clip", { 0, 0, 10, 10 }, { { 40, 40 } } },
+};
+
+const SDL_Color kTints[] = { { 247, 247, 247, 255 }, { 16, 16, 16, 255 }, { 255, 255, 255, 128 },
+    { 255, 255, 255, 255 }, { 10, 200, 30, 0 }, { 91, 167, 244, 201 } };
+
+constexpr int kLineWidth = 37;
+constexpr int kLineHeight = 23;
+
+// A text line's texture as the text cache makes it for a software renderer, with every alpha.
+SDL_Texture* LineTexture(SDL_Renderer* renderer)
+{
+    SDL_Texture* texture
+        = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kLineWidth, kLineHeight);
+    std::vector<std::uint32_t> pixels(kLineWidth * kLineHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i]
+            = (static_cast<std::uint32_t>(i * 7 % 256) << 24) | (i % 3 == 0 ? 0xFFFFFFu : i * 2654435761u & 0xFFFFFFu);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kLineWidth * 4);
+    return texture;
+}
+
+} // namespace
+
+TEST(DirectFill, TintedTextureCopiesMatchSdlsOwnBlit)
+{
+    for (const CopyCase& c : kCopies) {
+        for (const SDL_Color& tint : kTints) {
+            SCOPED_TRACE(testing::Message() << c.name << " tint " << int { tint.r } << "," << int { tint.g } << ","
+                                            << int { tint.b } << "," << int { tint.a });
+            Picture own;
+            Picture sdl;
+            for (Picture* p : { &own, &sdl }) {
+                SDL_Texture* texture = LineTexture(p->renderer);
+                ASSERT_NE(texture, nullptr);
+                {
+                    DrawQueue queue(p->renderer, true, p == &own ? own.surface : nullptr);
+                    queue.SetClip(c.clip);
+                    for (const SDL_Point& at : c.corners) {
+                        const auto x0 = static_cast<float>(at.x);
+                        const auto y0 = static_cast<float>(at.y);
+                        const float x1 = x0 + kLineWidth;
+                        const float y1 = y0 + kLineHeight;
+                        const SDL_Vertex v[4] = { { { x0, y0 }, tint, { 0, 0 } }, { { x1, y0 }, tint, { 1, 0 } },
+                            { { x1, y1 }, tint, { 1, 1 } }, { { x0, y1 }, tint, { 0, 1 } } };
+                        const int i[6] = { 0, 1, 2, 0, 2, 3 };
+                        queue.Triangles(v, i, texture, SDL_BLENDMODE_BLEND);
+                    }
+                    queue.Flush();
+                }
+                SDL_RenderFlush(p->renderer);
+                SDL_DestroyTexture(texture);
+            }
+            EXPECT_EQ(FirstDifference(own, sdl), -1);
+        }
+    }
+}

@@ -11,7 +11,8 @@
 
 // Collects consecutive draws of one kind and state (triangles of one texture and blend mode,
 // rectangles of one colour, translucent triangles of one colour) and hands each run to SDL in
-// one call, or fills it itself into the target it owns (rectangles, translucent triangles). Order
+// one call, or draws it itself into the target it owns (rectangles, translucent triangles, tinted
+// one-to-one copies of streaming textures). Order
 // is kept: a draw of another kind or state first hands over what is pending.
 class DrawQueue {
 public:
@@ -36,6 +37,9 @@ private:
 
     // The pending rectangles drawn into the target itself; false when SDL should draw them.
     bool FillRectsInTarget();
+    // The pending textured triangles copied into the target itself when they are quads that SDL
+    // would blit one to one with a tint (text lines in their colour); false when SDL should draw them.
+    bool CopyQuadsInTarget();
 
     SDL_Renderer* _renderer;
     bool _software;

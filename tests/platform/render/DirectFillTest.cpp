@@ -67,6 +67,7 @@ struct RectCase {
     const char* name;
     SDL_Rect clip;
     std::vector<SDL_Rect> rects;
+    bool tall = false; // large enough to be shared by the threads
 };
 
 const RectCase kRects[] = {
@@ -78,6 +79,7 @@ const RectCase kRects[] = {
     { "empty and negative", { 0, 0, kSize, kSize }, { { 10, 10, 0, 5 }, { 10, 10, 5, 0 }, { 20, 20, -4, 6 } } },
     { "outside the clip", { 0, 0, 20, 20 }, { { 30, 30, 10, 10 } } },
     { "overlapping", { 0, 0, kSize, kSize }, { { 10, 10, 40, 40 }, { 30, 30, 40, 40 } } },
+    { "tall veil, clipped, over a panel", { 3, 5, 150, 700 }, { { 0, 0, 160, 720 }, { 20, 100, 100, 300 } }, true },
 };
 
 const SDL_Color kColors[] = { { 255, 255, 255, 179 }, { 16, 16, 16, 1 }, { 91, 167, 244, 128 }, { 255, 65, 82, 254 },
@@ -93,8 +95,8 @@ TEST(DirectFill, RectanglesMatchSdlsOwnFill)
                 SCOPED_TRACE(testing::Message()
                     << c.name << " colour " << int { color.r } << "," << int { color.g } << "," << int { color.b }
                     << "," << int { color.a } << " blend " << blend);
-                Picture own;
-                Picture sdl;
+                Picture own(c.tall ? kTallWidth : kSize, c.tall ? kTallHeight : kSize);
+                Picture sdl(c.tall ? kTallWidth : kSize, c.tall ? kTallHeight : kSize);
                 {
                     DrawQueue ownQueue(own.renderer, true, own.surface);
                     DrawQueue sdlQueue(sdl.renderer, true, nullptr);

@@ -5,10 +5,8 @@
 #include <sched.h>
 
 BandWorkers::BandWorkers(int threads)
+    : _bands(std::max(threads, 1))
 {
-    _threads.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
-    for (int band = 1; band < threads; ++band)
-        _threads.emplace_back(&BandWorkers::Loop, this, band);
 }
 
 BandWorkers::~BandWorkers()
@@ -24,9 +22,14 @@ BandWorkers::~BandWorkers()
 
 void BandWorkers::Run(Job job, void* context)
 {
-    if (_threads.empty()) {
+    if (_bands == 1) {
         job(context, 0, 1);
         return;
+    }
+    if (_threads.empty()) {
+        _threads.reserve(static_cast<std::size_t>(_bands - 1));
+        for (int band = 1; band < _bands; ++band)
+            _threads.emplace_back(&BandWorkers::Loop, this, band);
     }
     {
         std::lock_guard lock(_mutex);

@@ -9,7 +9,8 @@ DrawQueue::DrawQueue(SDL_Renderer* renderer, bool software, SDL_Surface* target)
     : _renderer(renderer)
     , _software(software)
     , _target(renderer, target)
-    , _translucent(renderer, target)
+    , _bands(BandWorkers::AvailableProcessors(kMaxThreads))
+    , _translucent(renderer, target, _bands)
 {
 }
 
@@ -109,8 +110,20 @@ bool DrawQueue::FillRectsInTarget()
         return false;
     const SDL_Rect whole { 0, 0, _target.width(), _target.height() };
     SDL_Rect clip {};
-    if (SDL_IntersectRect(&_clip, &whole, &clip))
-        SurfaceRects::Fill(_target.pixels(), _target.pitch(), clip, _rects, _rectColor, _blend == SDL_BLENDMODE_BLEND);
+    if (SDL_IntersectRect(&_clip, &whole, &clip)) {
+        // A screen's background or veil is worth sharing; a ball's spans are not.
+        constexpr long kAreaWorthSharing = 1L << 16;
+        _fillClip = clip;
+        const BandWorkers::Job fill = [](void* self, int band, int bands) {
+            auto& q = *static_cast<DrawQueue*>(self);
+            SurfaceRects::Fill(q._target.pixels(), q._target.pitch(), q._fillClip, q._rects, q._rectColor,
+                q._blend == SDL_BLENDMODE_BLEND, band, bands);
+        };
+        if (SurfaceRects::Area(clip, _rects) >= kAreaWorthSharing)
+            _bands.Run(fill, this);
+        else
+            fill(this, 0, 1);
+    }
     _target.Close();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/sdl/BandWorkers.h"
 #include "platform/render/sdl/DirectTarget.h"
 #include "platform/render/sdl/TranslucentTriangles.h"
 
@@ -32,6 +33,9 @@ public:
     const SDL_Rect& clip() const { return _clip; }
     void Flush();
 
+    // Threads that share a large fill, the caller's included.
+    static constexpr int kMaxThreads = 4;
+
 private:
     enum class Kind { None, Triangles, Rects, Translucent };
 
@@ -51,6 +55,8 @@ private:
     std::vector<int> _indices;
     std::vector<SDL_Rect> _rects;
     SDL_Rect _clip {};
+    SDL_Rect _fillClip {}; // the clip inside the target, for the fill's bands
     DirectTarget _target;
+    BandWorkers _bands;
     TranslucentTriangles _translucent;
 };

@@ -1,5 +1,7 @@
 #include "platform/render/sdl/SurfaceRects.h"
 
+#include "platform/render/sdl/BandWorkers.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -9,6 +11,14 @@
 namespace {
 // floor(v / 255) for the products of two bytes.
 unsigned Div255(unsigned v) { return v / 255; }
+
+// What SDL's software renderer draws of `given` inside `clip`: an empty rectangle is one pixel
+// wide or high there.
+bool Clipped(const SDL_Rect& given, const SDL_Rect& clip, SDL_Rect& area)
+{
+    const SDL_Rect rect { given.x, given.y, std::max(given.w, 1), std::max(given.h, 1) };
+    return SDL_IntersectRect(&rect, &clip, &area);
+}
 } // namespace
 
 void SurfaceRects::BlendRow(std::uint32_t* row, int count, SDL_Color color)
@@ -46,22 +56,33 @@ void SurfaceRects::BlendRow(std::uint32_t* row, int count, SDL_Color color)
 }
 
 void SurfaceRects::Fill(std::uint32_t* pixels, int pitch, const SDL_Rect& clip, std::span<const SDL_Rect> rects,
-    SDL_Color color, bool blend)
+    SDL_Color color, bool blend, int band, int bands)
 {
     const std::uint32_t value = (std::uint32_t { color.a } << 24) | (std::uint32_t { color.r } << 16)
         | (std::uint32_t { color.g } << 8) | color.b;
     for (const SDL_Rect& given : rects) {
-        // SDL's software renderer draws an empty rectangle one pixel wide or high.
-        const SDL_Rect rect { given.x, given.y, std::max(given.w, 1), std::max(given.h, 1) };
         SDL_Rect area {};
-        if (!SDL_IntersectRect(&rect, &clip, &area))
+        if (!Clipped(given, clip, area))
             continue;
-        std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(area.y) * pitch + area.x;
-        for (int y = 0; y < area.h; ++y, row += pitch) {
-            if (blend)
-                BlendRow(row, area.w, color);
-            else
-                std::fill_n(row, area.w, value);
-        }
+        BandWorkers::ForRows(area.y, area.y + area.h, band, bands, [&](int y0, int y1) {
+            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y0) * pitch + area.x;
+            for (int y = y0; y < y1; ++y, row += pitch) {
+                if (blend)
+                    BlendRow(row, area.w, color);
+                else
+                    std::fill_n(row, area.w, value);
+            }
+        });
     }
+}
+
+long SurfaceRects::Area(const SDL_Rect& clip, std::span<const SDL_Rect> rects)
+{
+    long total = 0;
+    for (const SDL_Rect& given : rects) {
+        SDL_Rect area {};
+        if (Clipped(given, clip, area))
+            total += static_cast<long>(area.w) * area.h;
+    }
+    return total;
 }

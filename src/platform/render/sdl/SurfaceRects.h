@@ -12,9 +12,12 @@
 // time where the processor allows.
 class SurfaceRects {
 public:
-    // `pixels`: rows top first, `pitch` in pixels; `clip` lies inside them.
+    // `pixels`: rows top first, `pitch` in pixels; `clip` lies inside them. Only the rows of
+    // `band` of `bands` (see BandWorkers).
     static void Fill(std::uint32_t* pixels, int pitch, const SDL_Rect& clip, std::span<const SDL_Rect> rects,
-        SDL_Color color, bool blend);
+        SDL_Color color, bool blend, int band = 0, int bands = 1);
+    // The pixels that Fill would change.
+    static long Area(const SDL_Rect& clip, std::span<const SDL_Rect> rects);
     // One row of `count` pixels, blended.
     static void BlendRow(std::uint32_t* row, int count, SDL_Color color);
 };

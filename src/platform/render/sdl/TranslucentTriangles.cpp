@@ -111,10 +111,11 @@ void CoverSpan(std::uint32_t* row, int count, int fixed, int step, std::uint32_t
 }
 } // namespace
 
-TranslucentTriangles::TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target)
+TranslucentTriangles::TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target, BandWorkers& bands)
     : _renderer(renderer)
     , _target(renderer, target)
     , _direct(_target.usable())
+    , _bands(bands)
 {
 }
 
@@ -272,20 +273,13 @@ template <bool Direct> void TranslucentTriangles::Rows(const Triangle& t, int yS
 
 void TranslucentTriangles::Band(int band, int bands) const
 {
-    // Rows go to the bands in blocks, in turn, so that trails bunched in one part of the screen
-    // still share the work.
-    constexpr int kBlock = 8;
     for (const Triangle& t : _pending) {
-        const int firstBlock = t.yStart / kBlock;
-        for (int block = firstBlock + ((band - firstBlock % bands) + bands) % bands; block * kBlock < t.yEnd;
-             block += bands) {
-            const int y0 = std::max(t.yStart, block * kBlock);
-            const int y1 = std::min(t.yEnd, (block + 1) * kBlock);
+        BandWorkers::ForRows(t.yStart, t.yEnd, band, bands, [&](int y0, int y1) {
             if (_direct)
                 Rows<true>(t, y0, y1);
             else
                 Rows<false>(t, y0, y1);
-        }
+        });
     }
 }
 
@@ -293,15 +287,12 @@ void TranslucentTriangles::DrawPending()
 {
     // Waking the workers costs more than a few short triangles.
     constexpr long kRowsWorthSharing = 512;
-    if (_pendingRows >= kRowsWorthSharing && !_workers)
-        _workers = std::make_unique<BandWorkers>(BandWorkers::AvailableProcessors(kMaxThreads));
-    if (_pendingRows >= kRowsWorthSharing && _workers->bands() > 1) {
-        _workers->Run(
+    if (_pendingRows >= kRowsWorthSharing)
+        _bands.Run(
             [](void* self, int band, int bands) { static_cast<const TranslucentTriangles*>(self)->Band(band, bands); },
             this);
-    } else {
+    else
         Band(0, 1);
-    }
     _pending.clear();
     _pendingRows = 0;
 }

@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // Translucent one-colour triangles for SDL's software renderer, which blends each triangle
@@ -29,7 +28,8 @@ public:
     };
 
     // `target`: the renderer's own surface (32-bit ARGB/XRGB), or null to use the layer.
-    TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target);
+    // `bands` outlives the rasterizer.
+    TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target, BandWorkers& bands);
     ~TranslucentTriangles();
     TranslucentTriangles(const TranslucentTriangles&) = delete;
     TranslucentTriangles& operator=(const TranslucentTriangles&) = delete;
@@ -41,9 +41,6 @@ public:
     void End();
     bool active() const { return _pixels != nullptr; }
     std::uint32_t rgb() const { return _rgb; }
-
-    // Threads that share a long run, the caller's included.
-    static constexpr int kMaxThreads = 4;
 
 private:
     // A triangle ready to draw: corners sorted by y, its rows in the clip, its edges and alpha plane.
@@ -87,5 +84,5 @@ private:
     // The run's triangles; the room is kept from run to run.
     std::vector<Triangle> _pending;
     long _pendingRows = 0;
-    std::unique_ptr<BandWorkers> _workers; // started by the first long run
+    BandWorkers& _bands;
 };

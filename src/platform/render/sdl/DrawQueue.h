@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/sdl/BandWorkers.h"
+#include "platform/render/sdl/DirectTarget.h"
 #include "platform/render/sdl/TranslucentTriangles.h"
 
 #include <SDL2/SDL.h>
@@ -10,7 +12,9 @@
 
 // Collects consecutive draws of one kind and state (triangles of one texture and blend mode,
 // rectangles of one colour, translucent triangles of one colour) and hands each run to SDL in
-// one call. Order is kept: a draw of another kind or state first hands over what is pending.
+// one call, or draws it itself into the target it owns (rectangles, translucent triangles, tinted
+// one-to-one copies of streaming textures). Order
+// is kept: a draw of another kind or state first hands over what is pending.
 class DrawQueue {
 public:
     // `target`: the software renderer's own surface when the caller owns it, else null.
@@ -29,8 +33,17 @@ public:
     const SDL_Rect& clip() const { return _clip; }
     void Flush();
 
+    // Threads that share a large fill, the caller's included.
+    static constexpr int kMaxThreads = 4;
+
 private:
     enum class Kind { None, Triangles, Rects, Translucent };
+
+    // The pending rectangles drawn into the target itself; false when SDL should draw them.
+    bool FillRectsInTarget();
+    // The pending textured triangles copied into the target itself when they are quads that SDL
+    // would blit one to one with a tint (text lines in their colour); false when SDL should draw them.
+    bool CopyQuadsInTarget();
 
     SDL_Renderer* _renderer;
     bool _software;
@@ -42,5 +55,8 @@ private:
     std::vector<int> _indices;
     std::vector<SDL_Rect> _rects;
     SDL_Rect _clip {};
+    SDL_Rect _fillClip {}; // the clip inside the target, for the fill's bands
+    DirectTarget _target;
+    BandWorkers _bands;
     TranslucentTriangles _translucent;
 };

@@ -12,6 +12,8 @@
 TextCache::TextCache(SDL_Renderer* renderer)
     : _renderer(renderer)
 {
+    SDL_RendererInfo info {};
+    _software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 TextCache::~TextCache()
@@ -19,6 +21,20 @@ TextCache::~TextCache()
     for (auto& [key, entry] : _lines)
         if (entry.line.texture)
             SDL_DestroyTexture(entry.line.texture);
+}
+
+SDL_Texture* TextCache::MakeTexture(SDL_Surface* surface) const
+{
+    if (!_software || surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(_renderer, surface);
+    // Streaming, so that the canvas can read the line to blend it into its picture itself.
+    SDL_Texture* texture
+        = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    return texture;
 }
 
 void TextCache::MakeKey(const FontFace& face, int pixelSize, std::string_view text)
@@ -47,7 +63,7 @@ TextCache::Line TextCache::Get(FontFace& face, int pixelSize, std::string_view t
     SDL_Surface* surface
         = font ? TTF_RenderUTF8_Blended(font, _text.c_str(), SDL_Color { 255, 255, 255, 255 }) : nullptr;
     if (surface) {
-        entry.line.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        entry.line.texture = MakeTexture(surface);
         entry.line.width = surface->w;
         entry.line.height = surface->h;
         entry.bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;

@@ -40,8 +40,10 @@ private:
         std::size_t bytes = 0;
     };
     void MakeKey(const FontFace& face, int pixelSize, std::string_view text);
+    SDL_Texture* MakeTexture(SDL_Surface* surface) const;
 
     SDL_Renderer* _renderer;
+    bool _software = false;
     std::unordered_map<std::string, Entry> _lines;
     std::string _key; // reused so that a lookup does not allocate
     std::string _text;

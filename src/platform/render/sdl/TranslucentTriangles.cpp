@@ -7,6 +7,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 // over[s][d] = s + d (255 - s) / 255: coverage s laid over coverage d.
 const std::array<std::array<std::uint8_t, 256>, 256>& OverTable()
@@ -32,18 +36,86 @@ int CeilHalf(float v)
         return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - 0.5f));
     return static_cast<int>(kBias) - static_cast<int>(shifted);
 }
+// Alpha in 16.16 fixed point of 0..255.
+constexpr float kFixed = 255.0f * 65536.0f;
 
-bool IsArgb32(const SDL_Surface* s)
+// The coverage of pixel i of a span: alpha `fixed` + i `step` (16.16, wrapping as the hardware
+// does), clamped to 0..255.
+std::uint32_t Coverage(std::uint32_t fixed)
 {
-    return s && s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u
-        && s->format->Bmask == 0x000000FFu;
+    return static_cast<std::uint32_t>(std::clamp(static_cast<std::int32_t>(fixed) >> 16, 0, 255));
+}
+
+// `rgb` blended over `count` pixels of the picture with the span's coverage:
+// channel = (d (256 - w) + c w) >> 8 with w = s + s / 128, and the alpha likewise towards 255.
+void BlendSpan(std::uint32_t* row, int count, int fixed, int step, std::uint32_t rgb)
+{
+    auto f = static_cast<std::uint32_t>(fixed);
+    const auto stepU = static_cast<std::uint32_t>(step);
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes; every sum stays below 65536.
+    const auto b = static_cast<short>(rgb & 0xFFu);
+    const auto g = static_cast<short>((rgb >> 8) & 0xFFu);
+    const auto r = static_cast<short>((rgb >> 16) & 0xFFu);
+    const __m128i src = _mm_setr_epi16(b, g, r, 255, b, g, r, 255);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i top = _mm_set1_epi16(255);
+    __m128i lanes = _mm_setr_epi32(static_cast<int>(f), static_cast<int>(f + stepU), static_cast<int>(f + 2 * stepU),
+        static_cast<int>(f + 3 * stepU));
+    const __m128i advance = _mm_set1_epi32(static_cast<int>(4 * stepU));
+    for (; x + 4 <= count; x += 4) {
+        __m128i s = _mm_srai_epi32(lanes, 16);
+        s = _mm_packs_epi32(s, s);
+        s = _mm_min_epi16(_mm_max_epi16(s, zero), top);
+        const __m128i w = _mm_add_epi16(s, _mm_srli_epi16(s, 7));
+        const __m128i pairs = _mm_unpacklo_epi16(w, w);
+        const __m128i wLo = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i wHi = _mm_unpackhi_epi32(pairs, pairs);
+        __m128i* p = reinterpret_cast<__m128i*>(row + x);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i lo
+            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, wLo)),
+                                 _mm_mullo_epi16(src, wLo)),
+                8);
+        const __m128i hi
+            = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, wHi)),
+                                 _mm_mullo_epi16(src, wHi)),
+                8);
+        _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        lanes = _mm_add_epi32(lanes, advance);
+    }
+    f += static_cast<std::uint32_t>(x) * stepU;
+#endif
+    // Two channels per multiply: red and blue, then alpha and green.
+    const std::uint32_t srcRb = rgb & 0xFF00FFu;
+    const std::uint32_t srcAg = 0xFF0000u | ((rgb >> 8) & 0xFFu);
+    for (; x < count; ++x, f += stepU) {
+        const std::uint32_t s = Coverage(f);
+        const std::uint32_t w = s + (s >> 7); // 0..255 -> 0..256
+        const std::uint32_t d = row[x];
+        const std::uint32_t rb = ((d & 0xFF00FFu) * (256 - w) + srcRb * w) >> 8;
+        const std::uint32_t ag = (((d >> 8) & 0xFF00FFu) * (256 - w) + srcAg * w) >> 8;
+        row[x] = (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+    }
+}
+
+// The span's coverage laid over the layer's, in colour `rgb`.
+void CoverSpan(std::uint32_t* row, int count, int fixed, int step, std::uint32_t rgb)
+{
+    const auto& over = OverTable();
+    auto f = static_cast<std::uint32_t>(fixed);
+    for (int x = 0; x < count; ++x, f += static_cast<std::uint32_t>(step))
+        row[x] = (static_cast<std::uint32_t>(over[Coverage(f)][row[x] >> 24]) << 24) | rgb;
 }
 } // namespace
 
-TranslucentTriangles::TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target)
+TranslucentTriangles::TranslucentTriangles(SDL_Renderer* renderer, SDL_Surface* target, BandWorkers& bands)
     : _renderer(renderer)
-    , _target(IsArgb32(target) ? target : nullptr)
-    , _direct(_target != nullptr)
+    , _target(renderer, target)
+    , _direct(_target.usable())
+    , _bands(bands)
 {
 }
 
@@ -83,22 +155,6 @@ bool TranslucentTriangles::EnsureLayer()
     return true;
 }
 
-bool TranslucentTriangles::BeginDirect()
-{
-    // What SDL has queued lies under this run.
-    SDL_RenderFlush(_renderer);
-    if (SDL_MUSTLOCK(_target)) {
-        if (SDL_LockSurface(_target) != 0)
-            return false;
-        _locked = true;
-    }
-    _width = _target->w;
-    _height = _target->h;
-    _pixels = static_cast<std::uint32_t*>(_target->pixels);
-    _pitch = _target->pitch / 4;
-    return true;
-}
-
 bool TranslucentTriangles::BeginLayer()
 {
     if (!EnsureLayer())
@@ -118,8 +174,16 @@ bool TranslucentTriangles::BeginLayer()
 
 bool TranslucentTriangles::Begin(std::uint32_t rgb, const SDL_Rect& clip)
 {
-    if (!(_direct ? BeginDirect() : BeginLayer()))
+    if (_direct) {
+        if (!_target.Open())
+            return false;
+        _width = _target.width();
+        _height = _target.height();
+        _pixels = _target.pixels();
+        _pitch = _target.pitch();
+    } else if (!BeginLayer()) {
         return false;
+    }
     _rgb = rgb & 0xFFFFFFu;
     const SDL_Rect whole { 0, 0, _width, _height };
     if (!SDL_IntersectRect(&clip, &whole, &_clip))
@@ -131,7 +195,7 @@ bool TranslucentTriangles::Begin(std::uint32_t rgb, const SDL_Rect& clip)
     return true;
 }
 
-template <class Blend> void TranslucentTriangles::Rasterize(Point p0, Point p1, Point p2, Blend blend)
+bool TranslucentTriangles::Prepare(Point p0, Point p1, Point p2, Triangle& t) const
 {
     if (p1.y < p0.y)
         std::swap(p0, p1);
@@ -141,89 +205,106 @@ template <class Blend> void TranslucentTriangles::Rasterize(Point p0, Point p1, 
         std::swap(p1, p2);
     const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(area) > 1e-6f))
-        return;
-    const int yStart = std::max(_clip.y, CeilHalf(p0.y));
-    const int yEnd = std::min(_clip.y + _clip.h, CeilHalf(p2.y));
-    if (yStart >= yEnd)
-        return;
-    // Alpha as a plane over the triangle, in 16.16 fixed point of 0..255.
-    const float gx = ((p1.alpha - p0.alpha) * (p2.y - p0.y) - (p2.alpha - p0.alpha) * (p1.y - p0.y)) / area;
-    const float gy = ((p2.alpha - p0.alpha) * (p1.x - p0.x) - (p1.alpha - p0.alpha) * (p2.x - p0.x)) / area;
-    constexpr float kFixed = 255.0f * 65536.0f;
-    const int stepX = static_cast<int>(gx * kFixed);
+        return false;
+    t.yStart = std::max(_clip.y, CeilHalf(p0.y));
+    t.yEnd = std::min(_clip.y + _clip.h, CeilHalf(p2.y));
+    if (t.yStart >= t.yEnd)
+        return false;
+    t.p0 = p0;
+    t.p1 = p1;
+    // Alpha as a plane over the triangle.
+    t.gx = ((p1.alpha - p0.alpha) * (p2.y - p0.y) - (p2.alpha - p0.alpha) * (p1.y - p0.y)) / area;
+    t.gy = ((p2.alpha - p0.alpha) * (p1.x - p0.x) - (p1.alpha - p0.alpha) * (p2.x - p0.x)) / area;
+    t.stepX = static_cast<int>(t.gx * kFixed);
     // Each edge's slope comes from its two end points only, so triangles sharing an edge agree on
     // it to the bit: no gaps and no double blending along it.
-    const float slopeLong = (p2.x - p0.x) / (p2.y - p0.y);
-    const float slopeTop = p1.y > p0.y ? (p1.x - p0.x) / (p1.y - p0.y) : 0;
-    const float slopeBottom = p2.y > p1.y ? (p2.x - p1.x) / (p2.y - p1.y) : 0;
-    const int clipX0 = _clip.x;
-    const int clipX1 = _clip.x + _clip.w;
+    t.slopeLong = (p2.x - p0.x) / (p2.y - p0.y);
+    t.slopeTop = p1.y > p0.y ? (p1.x - p0.x) / (p1.y - p0.y) : 0;
+    t.slopeBottom = p2.y > p1.y ? (p2.x - p1.x) / (p2.y - p1.y) : 0;
     if (!_direct) {
         // The triangle's box is enough: the layer is clear outside what was drawn.
         const float left = std::min({ p0.x, p1.x, p2.x });
         const float right = std::max({ p0.x, p1.x, p2.x });
-        _dirtyX0 = std::min(_dirtyX0, std::max(clipX0, static_cast<int>(std::floor(left))));
-        _dirtyX1 = std::max(_dirtyX1, std::min(clipX1, static_cast<int>(std::ceil(right)) + 1));
-        _dirtyY0 = std::min(_dirtyY0, yStart);
-        _dirtyY1 = std::max(_dirtyY1, yEnd);
+        t.boxX0 = std::max(_clip.x, static_cast<int>(std::floor(left)));
+        t.boxX1 = std::min(_clip.x + _clip.w, static_cast<int>(std::ceil(right)) + 1);
     }
-    for (int y = yStart; y < yEnd; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        const float xLong = p0.x + (yc - p0.y) * slopeLong;
-        const float xShort = yc < p1.y ? p0.x + (yc - p0.y) * slopeTop : p1.x + (yc - p1.y) * slopeBottom;
-        const int xs = std::max(clipX0, CeilHalf(std::min(xLong, xShort)));
-        const int xe = std::min(clipX1, CeilHalf(std::max(xLong, xShort)));
-        if (xs >= xe)
-            continue;
-        const float alpha = p0.alpha + gx * (static_cast<float>(xs) + 0.5f - p0.x) + gy * (yc - p0.y);
-        int fixed = static_cast<int>(alpha * kFixed);
-        std::uint32_t* row = _pixels + static_cast<std::ptrdiff_t>(y) * _pitch;
-        // Alpha is linear along the row: when both ends are in range, so is every pixel between.
-        const long long last = static_cast<long long>(fixed) + static_cast<long long>(stepX) * (xe - 1 - xs);
-        if (std::min<long long>(fixed, last) >= 0 && std::max<long long>(fixed, last) < (256ll << 16)) {
-            for (int x = xs; x < xe; ++x, fixed += stepX)
-                row[x] = blend(row[x], static_cast<std::uint32_t>(fixed >> 16));
-        } else {
-            for (int x = xs; x < xe; ++x, fixed += stepX)
-                row[x] = blend(row[x], static_cast<std::uint32_t>(std::clamp(fixed >> 16, 0, 255)));
-        }
-    }
+    return true;
 }
 
 void TranslucentTriangles::FillTriangle(Point a, Point b, Point c)
 {
     if (!_pixels)
         return;
-    const std::uint32_t rgb = _rgb;
-    if (_direct) {
-        // Two channels per multiply: red and blue, then alpha and green.
-        const std::uint32_t srcRb = rgb & 0xFF00FFu;
-        const std::uint32_t srcAg = 0xFF0000u | ((rgb >> 8) & 0xFFu);
-        Rasterize(a, b, c, [srcRb, srcAg](std::uint32_t d, std::uint32_t s) {
-            const std::uint32_t w = s + (s >> 7); // 0..255 -> 0..256
-            const std::uint32_t dstRb = d & 0xFF00FFu;
-            const std::uint32_t dstAg = (d >> 8) & 0xFF00FFu;
-            const std::uint32_t rb = (dstRb * (256 - w) + srcRb * w) >> 8;
-            const std::uint32_t ag = (dstAg * (256 - w) + srcAg * w) >> 8;
-            return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
-        });
-    } else {
-        const auto& over = OverTable();
-        Rasterize(a, b, c, [&over, rgb](std::uint32_t d, std::uint32_t s) {
-            return (static_cast<std::uint32_t>(over[s][d >> 24]) << 24) | rgb;
+    Triangle t;
+    if (!Prepare(a, b, c, t))
+        return;
+    if (!_direct) {
+        _dirtyX0 = std::min(_dirtyX0, t.boxX0);
+        _dirtyX1 = std::max(_dirtyX1, t.boxX1);
+        _dirtyY0 = std::min(_dirtyY0, t.yStart);
+        _dirtyY1 = std::max(_dirtyY1, t.yEnd);
+    }
+    _pendingRows += t.yEnd - t.yStart;
+    _pending.push_back(t);
+}
+
+template <bool Direct> void TranslucentTriangles::Rows(const Triangle& t, int yStart, int yEnd) const
+{
+    const Point p0 = t.p0;
+    const Point p1 = t.p1;
+    const int clipX0 = _clip.x;
+    const int clipX1 = _clip.x + _clip.w;
+    for (int y = yStart; y < yEnd; ++y) {
+        const float yc = static_cast<float>(y) + 0.5f;
+        const float xLong = p0.x + (yc - p0.y) * t.slopeLong;
+        const float xShort = yc < p1.y ? p0.x + (yc - p0.y) * t.slopeTop : p1.x + (yc - p1.y) * t.slopeBottom;
+        const int xs = std::max(clipX0, CeilHalf(std::min(xLong, xShort)));
+        const int xe = std::min(clipX1, CeilHalf(std::max(xLong, xShort)));
+        if (xs >= xe)
+            continue;
+        const float alpha = p0.alpha + t.gx * (static_cast<float>(xs) + 0.5f - p0.x) + t.gy * (yc - p0.y);
+        std::uint32_t* row = _pixels + static_cast<std::ptrdiff_t>(y) * _pitch;
+        if constexpr (Direct)
+            BlendSpan(row + xs, xe - xs, static_cast<int>(alpha * kFixed), t.stepX, _rgb);
+        else
+            CoverSpan(row + xs, xe - xs, static_cast<int>(alpha * kFixed), t.stepX, _rgb);
+    }
+}
+
+void TranslucentTriangles::Band(int band, int bands) const
+{
+    for (const Triangle& t : _pending) {
+        BandWorkers::ForRows(t.yStart, t.yEnd, band, bands, [&](int y0, int y1) {
+            if (_direct)
+                Rows<true>(t, y0, y1);
+            else
+                Rows<false>(t, y0, y1);
         });
     }
+}
+
+void TranslucentTriangles::DrawPending()
+{
+    // Waking the workers costs more than a few short triangles.
+    constexpr long kRowsWorthSharing = 512;
+    if (_pendingRows >= kRowsWorthSharing)
+        _bands.Run(
+            [](void* self, int band, int bands) { static_cast<const TranslucentTriangles*>(self)->Band(band, bands); },
+            this);
+    else
+        Band(0, 1);
+    _pending.clear();
+    _pendingRows = 0;
 }
 
 void TranslucentTriangles::End()
 {
     if (!_pixels)
         return;
+    DrawPending();
     _pixels = nullptr;
     if (_direct) {
-        if (_locked)
-            SDL_UnlockSurface(_target);
-        _locked = false;
+        _target.Close();
         return;
     }
     SDL_UnlockTexture(_layer);

@@ -5,6 +5,7 @@
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/net/Network.h"
 #include "platform/storage/PreferenceStore.h"
@@ -154,6 +155,7 @@ void Main::HandleBackKey()
 
 void Main::Set_TitlePage()
 {
+    Device::KeepScreenAwake(false);
     UserData::_GameStatus(nullptr);
     _main->_game->Reset();
     InGameController::Direct_Ready();
@@ -162,6 +164,7 @@ void Main::Set_TitlePage()
 
 void Main::Set_InGame()
 {
+    Device::KeepScreenAwake(true);
     if (isAdSkip) {
         // Below a best score of one hundred there is no skip turn: a skip start would begin with
         // no balls at all, so it starts an ordinary game instead.
@@ -179,6 +182,7 @@ void Main::Set_InGame()
 
 void Main::Set_Continue()
 {
+    Device::KeepScreenAwake(true);
     // Reset() empties the controller's own record; the saved one is a different object.
     const std::shared_ptr<GameStatus> saved = UserData::_GameStatus();
     _main->_game->Reset();
@@ -205,6 +209,7 @@ void Main::StartSkipGame()
 
 void Main::GameOver()
 {
+    Device::KeepScreenAwake(false);
     const int score = InGameController::_Score_Current();
     if (score > UserData::_Score_Best())
         UserData::_Score_Best(score);

@@ -194,6 +194,7 @@ void Runtime::ShowIfChanged()
     DrawScene(canvas, ui);
     _backend->Present();
     _shownFingerprint = fingerprint;
+    ++_framesShown;
 }
 
 bool Runtime::SavePNG(const std::filesystem::path& file) { return _backend && _backend->SavePNG(file); }

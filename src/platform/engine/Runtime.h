@@ -72,6 +72,8 @@ public:
     void Render();
     // The picture as drawn last; false without a display or when it cannot be written.
     bool SavePNG(const std::filesystem::path& file);
+    // Frames the window has shown: a frame that looks like the last one shown is not shown again.
+    int framesShown() const { return _framesShown; }
 
 private:
     void InstallHooks();
@@ -97,4 +99,5 @@ private:
     std::unique_ptr<UIInputBridge> _uiInput;
     bool _suspended = false;
     std::optional<std::uint64_t> _shownFingerprint;
+    int _framesShown = 0;
 };

@@ -236,6 +236,13 @@ void SdlWindowBackend::ToggleFullscreen()
         RememberWindowed();
     if (SDL_SetWindowFullscreen(_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warning(std::string("SdlWindowBackend.ToggleFullscreen() / ") + SDL_GetError());
+    _leavingFullscreen = !wanted;
+    Log::Info(
+        wanted ? "SdlWindowBackend.ToggleFullscreen() / fullscreen" : "SdlWindowBackend.ToggleFullscreen() / windowed");
+    if (_leavingFullscreen) {
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
     _redraw = true;
 }
 
@@ -244,8 +251,19 @@ void SdlWindowBackend::RememberWindowed()
     const Uint32 flags = _window ? SDL_GetWindowFlags(_window) : 0;
     if (!_window || (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0)
         return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    // Leaving fullscreen, the system still reports the display's size for a while: those
+    // reports are not the player's window.
+    if (_leavingFullscreen) {
+        if (width != _windowed.width || height != _windowed.height)
+            return;
+        _leavingFullscreen = false;
+    }
     SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
-    SDL_GetWindowSize(_window, &_windowed.width, &_windowed.height);
+    _windowed.width = width;
+    _windowed.height = height;
 }
 
 SdlWindowBackend::Placement SdlWindowBackend::placement() const

@@ -112,4 +112,5 @@ private:
     bool _minimized = false;
     bool _hidden = false;
     bool _redraw = true;
+    bool _leavingFullscreen = false;
 };

@@ -52,8 +52,10 @@ const char* AppOptions::Usage()
     return "usage: tumbleshot [--headless] [--script FILE|-] [--data-dir DIR] [--screen WxH] [--lang L]\n"
            "                  [--platform android|iphone|linux] [--seed N] [--network on|off]\n"
            "                  [--service URL] [--now YYYY-MM-DDTHH:MM:SSZ]\n"
-           "                  [--autoplay [--turns N] [--revive]]\n";
+           "                  [--autoplay [--turns N] [--revive]] [--verbose] [--help] [--version]\n";
 }
+
+const char* AppOptions::VersionLine() { return "tumbleshot " TUMBLESHOT_VERSION; }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error)
 {
@@ -75,6 +77,12 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             options.autoplay = true;
         } else if (arg == "--revive") {
             options.autoplayRevive = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--script") {
             if (!value(v))
                 return std::nullopt;
@@ -151,9 +159,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             return std::nullopt;
         }
     }
-    if (options.screenWidth == 0) {
-        options.screenWidth = options.headless ? 1080 : 540;
-        options.screenHeight = options.headless ? 1920 : 960;
+    // The window's default follows the display; the headless screen is the UI's reference size.
+    if (options.screenWidth == 0 && options.headless) {
+        options.screenWidth = 1080;
+        options.screenHeight = 1920;
     }
     return options;
 }

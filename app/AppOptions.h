@@ -10,7 +10,7 @@ struct AppOptions {
     bool headless = false;
     std::string script; // file, or "-" for standard input; empty: no script
     std::optional<std::string> dataDir;
-    int screenWidth = 0; // 0: the default of the mode (540x960 window, 1080x1920 headless)
+    int screenWidth = 0; // 0: the default of the mode (9:16 of the display's height, 1080x1920 headless)
     int screenHeight = 0;
     std::string language; // empty: from the environment
     std::string platform = "linux";
@@ -22,6 +22,9 @@ struct AppOptions {
     bool autoplay = false;
     int autoplayTurns = 0;
     bool autoplayRevive = false; // the autoplayer takes the revive offer instead of letting it run out
+    bool verbose = false; // info lines on stderr too, not only in the log file
+    bool help = false;
+    bool version = false;
 
     // Parses argv; on a bad argument returns nothing and fills `error`.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
@@ -30,4 +33,6 @@ struct AppOptions {
     // Puts the online options in force: the service address setting, the game's clock, the
     // network answer, and (headless) the frame's wait for replies. After the settings are loaded.
     void ApplyOnline() const;
+    // "tumbleshot VERSION".
+    static const char* VersionLine();
 };

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include "AppIcon.h"
 #include "StateDump.h"
 
 #include "flow/Main.h"
@@ -28,8 +29,13 @@ Runtime::Options RuntimeOptions(const AppOptions& options)
     runtime.network = options.network;
     runtime.timeScale = Main::kRunningTimeScale;
     runtime.beforeScene = [&options] { options.ApplyOnline(); };
-    if (options.headless)
+    if (options.headless) {
         runtime.urlOpener = "true"; // a script never starts a real browser
+    } else {
+        constexpr int kWindowIconSize = 64;
+        runtime.iconSize = kWindowIconSize;
+        runtime.iconRgba = AppIcon::Pixels(kWindowIconSize);
+    }
     runtime.buildScene = [](Engine& engine) { GameScene::Build(engine); };
     return runtime;
 }

@@ -4,6 +4,7 @@
 #include "ScriptRunner.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/InstanceLock.h"
 
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,11 @@ int main(int argc, char** argv)
         std::cerr << "tumbleshot: " << error << "\n" << AppOptions::Usage();
         return 2;
     }
+    if (options->help || options->version) {
+        std::cout << (options->help ? AppOptions::Usage() : AppOptions::VersionLine()) << (options->help ? "" : "\n");
+        return 0;
+    }
+    Log::SetVerbose(options->verbose);
     try {
         GameSession session(*options);
         std::unique_ptr<AutoPlayer> autoPlayer;
@@ -47,6 +53,9 @@ int main(int argc, char** argv)
             return 2;
         }
         return runner.Run(file);
+    } catch (const InstanceLock::Held& e) {
+        std::cerr << "tumbleshot: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         Log::Error(std::string("main / the game stopped: ") + e.what());
         return 1;

@@ -11,6 +11,7 @@
 #include "online/WebViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
@@ -282,6 +283,7 @@ void Main::HandleBackKey()
 
 void Main::Set_TitlePage()
 {
+    Device::KeepScreenAwake(false);
     UserData::_GameStatus(nullptr);
     _main->_game->Reset();
     InGameController::Direct_Ready();
@@ -290,6 +292,7 @@ void Main::Set_TitlePage()
 
 void Main::Set_InGame()
 {
+    Device::KeepScreenAwake(true);
     if (isAdSkip) {
         // Below a best score of one hundred there is no skip turn: a skip start would begin with
         // no balls at all, so it starts an ordinary game instead.
@@ -307,6 +310,7 @@ void Main::Set_InGame()
 
 void Main::Set_Continue()
 {
+    Device::KeepScreenAwake(true);
     // Reset() empties the controller's own record; the saved one is a different object.
     const std::shared_ptr<GameStatus> saved = UserData::_GameStatus();
     _main->_game->Reset();
@@ -333,6 +337,7 @@ void Main::StartSkipGame()
 
 void Main::GameOver()
 {
+    Device::KeepScreenAwake(false);
     const int score = InGameController::_Score_Current();
     if (score > UserData::_Score_Best())
         UserData::_Score_Best(score);

@@ -1,6 +1,7 @@
 #include "GameHarness.h"
 
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/PopUp.h"
@@ -61,4 +62,21 @@ TEST(StartUpScenario, APlayerWithAMouseStartsAGameFromTheTitleAndFires)
     Input::QueueMouseUp(0, game.WorldToScreen(from + Vector3 { 2, 3, 0 }));
     ASSERT_TRUE(game.RunUntil([&] { return game.State() == "GameState_Moving"; }, 10));
     ASSERT_TRUE(game.RunUntil([&] { return game.Turn() == 2 && game.Aiming(); }, 3000));
+}
+
+// The screen may sleep on the title as the system says, never during a game, and again once
+// the game is left.
+TEST(StartUpScenario, TheScreenStaysAwakeOnlyDuringAGame)
+{
+    GameHarness game;
+    game.RunFrames(30);
+    EXPECT_FALSE(Device::ScreenKeptAwake());
+    ASSERT_TRUE(game.Click("_button_Play"));
+    ASSERT_TRUE(game.RunUntilAiming());
+    EXPECT_TRUE(Device::ScreenKeptAwake());
+    Input::QueueBackKey();
+    ASSERT_TRUE(game.RunUntil([] { return CurrentPopup() == "PopUp_Pause"; }, 120)) << CurrentPopup();
+    game.RunFrames(60);
+    ASSERT_TRUE(game.Click("_button_BackToTitle"));
+    ASSERT_TRUE(game.RunUntil([] { return !Device::ScreenKeptAwake(); }, 300));
 }

@@ -13,6 +13,7 @@ namespace {
 struct LogState {
     std::FILE* file = nullptr;
     bool echo = true;
+    bool verbose = false;
     Log::Sink sink;
 };
 
@@ -45,7 +46,7 @@ void Log::Write(Level level, std::string_view message)
 {
     LogState& state = State();
     const int length = static_cast<int>(message.size());
-    if (state.echo)
+    if (state.echo && (level != Level::Info || state.verbose))
         std::fprintf(stderr, "[%s] %.*s\n", Tag(level), length, message.data());
     if (state.file) {
         std::fprintf(state.file, "[%s] %.*s\n", Tag(level), length, message.data());
@@ -85,4 +86,5 @@ void Log::CloseFile()
 }
 
 void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetVerbose(bool verbose) { State().verbose = verbose; }
 void Log::SetSink(Sink sink) { State().sink = std::move(sink); }

@@ -21,6 +21,8 @@ public:
     static void CloseFile();
     // stderr output on or off (tests keep it quiet).
     static void SetEcho(bool echo);
+    // Info lines reach stderr only when verbose; warnings and errors always do (while echoing).
+    static void SetVerbose(bool verbose);
     // An extra receiver of every line (tests capture lines through it); empty removes it.
     static void SetSink(Sink sink);
 };

@@ -30,6 +30,9 @@ struct DeviceState {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     std::string urlOpener;
     bool quitRequested = false;
+    bool screenAwake = false;
+    bool ownWindowFocused = false;
+    std::function<void(bool)> screenAwakeHandler;
 };
 
 DeviceState& State()
@@ -248,6 +251,28 @@ std::vector<std::string> Device::ChildEnvironment()
 }
 
 void Device::SetURLOpener(std::string program) { State().urlOpener = std::move(program); }
+
+void Device::KeepScreenAwake(bool awake)
+{
+    DeviceState& state = State();
+    if (state.screenAwake == awake)
+        return;
+    state.screenAwake = awake;
+    if (state.screenAwakeHandler)
+        state.screenAwakeHandler(awake);
+}
+
+bool Device::ScreenKeptAwake() { return State().screenAwake; }
+
+void Device::OnScreenAwakeChanged(std::function<void(bool)> handler)
+{
+    State().screenAwakeHandler = std::move(handler);
+    if (State().screenAwakeHandler)
+        State().screenAwakeHandler(State().screenAwake);
+}
+
+void Device::OwnWindowFocused(bool focused) { State().ownWindowFocused = focused; }
+bool Device::OwnWindowFocused() { return State().ownWindowFocused; }
 
 void Device::Quit() { State().quitRequested = true; }
 bool Device::QuitRequested() { return State().quitRequested; }

@@ -62,6 +62,18 @@ public:
     // Empty restores the default opener.
     static void SetURLOpener(std::string program);
 
+    // Whether the screen may dim and sleep: never during a game, as the system says elsewhere.
+    // The window applies it through the handler; a headless run only keeps the value.
+    static void KeepScreenAwake(bool awake);
+    static bool ScreenKeptAwake();
+    // Called at once with the current value and then on every change; empty removes it.
+    static void OnScreenAwakeChanged(std::function<void(bool)> handler);
+
+    // A window of our own (the web view) holds the keyboard focus: the game is still in front,
+    // not in the background, although its own window lost the focus.
+    static void OwnWindowFocused(bool focused);
+    static bool OwnWindowFocused();
+
     // Asks the engine to end the frame loop after the current frame.
     static void Quit();
     static bool QuitRequested();

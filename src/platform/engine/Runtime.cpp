@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/InstanceLock.h"
+#include "platform/engine/WindowPlacementFile.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Network.h"
@@ -28,10 +30,23 @@
 
 namespace {
 
-void BringUpPlatform(const Runtime::Options& options)
+std::filesystem::path PlacementFile() { return AppFolders::Config() / "window"; }
+
+void TakeLock(const Runtime::Options& options, InstanceLock& lock)
+{
+    if (lock.Acquire(AppFolders::Data()))
+        return;
+    const std::string text = "another Tumbleshot is already running on " + AppFolders::Data().string();
+    if (options.display == Runtime::Display::Window)
+        SdlWindowBackend::ShowMessage("Tumbleshot", text);
+    throw InstanceLock::Held(text);
+}
+
+void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
 {
     AppFolders::Initialize(options.dataDir);
     if (options.keepFiles) {
+        TakeLock(options, lock);
         Log::OpenFile(AppFolders::State() / "game.log");
         FontLocator::UseCache(AppFolders::Cache() / "fonts");
         Settings::Load(AppFolders::Data() / "settings");
@@ -54,16 +69,23 @@ void BringUpPlatform(const Runtime::Options& options)
 
 Runtime::Runtime(const Options& options)
     : _display(options.display)
+    , _keepFiles(options.keepFiles)
+    , _lock(std::make_unique<InstanceLock>())
 {
-    BringUpPlatform(options);
+    BringUpPlatform(options, *_lock);
     if (options.beforeScene)
         options.beforeScene();
     if (_display == Display::Window) {
         SdlWindowBackend::Options window;
         window.width = options.screenWidth;
         window.height = options.screenHeight;
+        if (options.keepFiles)
+            window.placement = WindowPlacementFile::Load(PlacementFile());
+        window.iconSize = options.iconSize;
+        window.iconRgba = options.iconRgba;
         auto backend = std::make_unique<SdlWindowBackend>(window);
         _window = backend.get();
+        Device::OnScreenAwakeChanged([this](bool awake) { _window->KeepScreenAwake(awake); });
         _backend = std::move(backend);
         _audio = AudioDevice::Open(AudioDevice::Backend::OpenAL);
     } else {
@@ -87,6 +109,8 @@ Runtime::Runtime(const Options& options)
 
 Runtime::~Runtime()
 {
+    if (_window)
+        Device::OnScreenAwakeChanged({});
     _engine->DestroyScene();
     _engine.reset();
     _physics.reset();
@@ -112,7 +136,7 @@ void Runtime::InstallHooks()
     hooks.render = [this] {
         RenderSystem::Update();
         if (_window)
-            Render();
+            ShowIfChanged();
     };
     if (_backend)
         hooks.captureScreen
@@ -139,12 +163,40 @@ void Runtime::Render()
 
 void Runtime::Draw()
 {
-    Canvas& canvas = _backend->canvas();
+    UIRoot* ui = UIRoot::Instance();
+    DrawScene(_backend->canvas(), ui ? &ui->BuildDrawList() : nullptr);
+}
+
+void Runtime::DrawScene(Canvas& canvas, const UIDrawList* ui)
+{
     canvas.BeginFrame();
     RenderSystem::Render(canvas);
-    if (UIRoot* ui = UIRoot::Instance())
-        UIRenderer::Draw(ui->BuildDrawList(), canvas);
+    if (ui)
+        UIRenderer::Draw(*ui, canvas);
     canvas.EndFrame();
+}
+
+void Runtime::ShowIfChanged()
+{
+    if (_window->minimized())
+        return;
+    const bool asked = _window->TakeRedrawRequest();
+    // In the background the game stands still; only a picture the system lost is drawn again.
+    if (_suspended && !asked)
+        return;
+    UIRoot* root = UIRoot::Instance();
+    const UIDrawList* ui = root ? &root->BuildDrawList() : nullptr;
+    Canvas& canvas = _backend->canvas();
+    canvas.SetFingerprintOnly(true);
+    DrawScene(canvas, ui);
+    canvas.SetFingerprintOnly(false);
+    const std::uint64_t fingerprint = canvas.fingerprint();
+    if (!asked && _shownFingerprint == fingerprint)
+        return;
+    DrawScene(canvas, ui);
+    _backend->Present();
+    _shownFingerprint = fingerprint;
+    ++_framesShown;
 }
 
 bool Runtime::SavePNG(const std::filesystem::path& file) { return _backend && _backend->SavePNG(file); }
@@ -171,16 +223,44 @@ int Runtime::RunWindow()
         const float delta = std::chrono::duration<float>(now - last).count();
         last = now;
         // A phone in the background stops game time and sound; the window does the same.
-        const bool suspended = _window->suspended();
+        const bool suspended = _window->suspended() && !Device::OwnWindowFocused();
         if (suspended != _suspended) {
             _suspended = suspended;
             suspended ? _audio->Pause() : _audio->Resume();
+            Log::Info(suspended ? "Runtime.RunWindow() / in the background: game time and sound stop"
+                                : "Runtime.RunWindow() / in front again");
         }
         RunFrame(suspended ? 0.0f : std::min(delta, 0.25f));
-        // Vsync paces the loop; where it does not (no vsync, minimised), cap at 60 frames per second.
+        if (suspended) {
+            WaitWhileSuspended();
+            last = Clock::now();
+            continue;
+        }
+        // Vsync paces the loop when frames are shown; otherwise cap at 60 frames per second.
         const auto spent = Clock::now() - now;
         if (spent + std::chrono::milliseconds(2) < kFrame)
             std::this_thread::sleep_for(kFrame - spent);
     }
+    SavePlacement();
     return 0;
+}
+
+void Runtime::WaitWhileSuspended()
+{
+    // Window events are noticed at least this often while a request runs (milliseconds).
+    constexpr int kNetworkSlice = 50;
+    // Nothing moves in the background without an event; the bound only keeps the loop honest.
+    constexpr int kLongestSleep = 500;
+    if (HttpClient::HasActiveRequests()) {
+        if (!_window->WaitForEvent(0))
+            HttpClient::Poll(kNetworkSlice);
+        return;
+    }
+    _window->WaitForEvent(kLongestSleep);
+}
+
+void Runtime::SavePlacement()
+{
+    if (_keepFiles && _window && _window->valid())
+        WindowPlacementFile::Save(PlacementFile(), _window->placement());
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 class AudioDevice;
+class Canvas;
+class InstanceLock;
+class UIDrawList;
 class Engine;
 class PhysicsWorld;
 class RenderBackend;
@@ -32,8 +35,9 @@ public:
         int screenHeight = 1920;
         // None: the user's folders.
         std::optional<std::filesystem::path> dataDir;
-        // The run's log, font cache and settings file live in the data folders; a test's
-        // throwaway folders keep none of them.
+        // The run's log, font cache, settings file, window placement and the lock that keeps a
+        // second game off the same folders live in the data folders; a test's throwaway
+        // folders keep none of them.
         bool keepFiles = true;
         std::uint64_t seed = 1;
         std::string language; // empty: from the environment
@@ -43,11 +47,16 @@ public:
         std::string urlOpener; // empty: the system's
         // The game's running time scale, in force until the game first sets its own.
         float timeScale = 1;
+        // The window's icon: RGBA rows of a square picture (empty: none).
+        int iconSize = 0;
+        std::vector<std::uint8_t> iconRgba;
         // Run once the data folders are open and before the scene is built (preset preferences, saves).
         std::function<void()> beforeScene;
         std::function<void(Engine&)> buildScene;
     };
 
+    // Throws InstanceLock::Held, having touched no file, when another game runs on the folders
+    // (a window build also says so in a message box).
     explicit Runtime(const Options& options);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -64,14 +73,25 @@ public:
     void Render();
     // The picture as drawn last; false without a display or when it cannot be written.
     bool SavePNG(const std::filesystem::path& file);
+    // Frames the window has shown: a frame that looks like the last one shown is not shown again.
+    int framesShown() const { return _framesShown; }
 
 private:
     void InstallHooks();
     // The scene into the backend's canvas, not yet shown.
     void Draw();
+    void DrawScene(Canvas& canvas, const UIDrawList* ui);
+    // Shows the frame unless the window cannot be seen, the game is in the background, or the
+    // picture is the one already shown.
+    void ShowIfChanged();
+    // In the background: sleeps until a window event or network activity, so requests go on.
+    void WaitWhileSuspended();
+    void SavePlacement();
     bool Capture(int& width, int& height, std::vector<std::uint8_t>& rgba);
 
     Display _display;
+    bool _keepFiles;
+    std::unique_ptr<InstanceLock> _lock;
     std::unique_ptr<RenderBackend> _backend;
     SdlWindowBackend* _window = nullptr;
     std::unique_ptr<AudioDevice> _audio;
@@ -79,4 +99,6 @@ private:
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<UIInputBridge> _uiInput;
     bool _suspended = false;
+    std::optional<std::uint64_t> _shownFingerprint;
+    int _framesShown = 0;
 };

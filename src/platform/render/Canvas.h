@@ -8,6 +8,7 @@
 #include "platform/render/TextAnchor.h"
 #include "platform/scene/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -58,6 +59,11 @@ public:
     // the caches of text and textures.
     void BeginFrame();
     void EndFrame();
+
+    // While on, what is drawn only goes into the frame's fingerprint and reaches no pixel; equal
+    // fingerprints mean equal pictures. BeginFrame starts a new fingerprint.
+    void SetFingerprintOnly(bool on);
+    std::uint64_t fingerprint() const;
 
     // The whole target, whatever the view.
     void Clear(Color color);

@@ -15,6 +15,8 @@ TEST(WindowBackend, ReportsCloseFocusAndMinimiseAndForwardsEveryEvent)
     Log::SetEcho(false);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SdlWindowBackend::Options options;
+    options.width = 540;
+    options.height = 960;
     SdlWindowBackend window(options);
     if (!window.valid())
         GTEST_SKIP() << "SDL has no dummy video driver here";
@@ -64,4 +66,27 @@ TEST(WindowBackend, ReportsCloseFocusAndMinimiseAndForwardsEveryEvent)
     EXPECT_EQ(rgba[1], 255);
     EXPECT_EQ(rgba[0], 0);
     window.Present();
+}
+
+// Without a size the window is 9:16 and as tall as most of the display's usable height; a
+// remembered place off every display is brought back onto one.
+TEST(WindowBackend, DefaultSizeFollowsTheDisplayAndPlacesStayOnIt)
+{
+    Log::SetEcho(false);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SdlWindowBackend::Options options;
+    options.placement = SdlWindowBackend::Placement { -50000, -50000, 300, 400, false };
+    SdlWindowBackend window(options);
+    if (!window.valid())
+        GTEST_SKIP() << "SDL has no dummy video driver here";
+    SDL_Rect usable {};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const SdlWindowBackend::Placement placement = window.placement();
+    EXPECT_LE(placement.height, usable.h);
+    EXPECT_GE(placement.height, usable.h * 8 / 10);
+    EXPECT_EQ(placement.width, placement.height * 9 / 16);
+    EXPECT_GE(placement.x, usable.x);
+    EXPECT_GE(placement.y, usable.y);
+    EXPECT_LE(placement.x + placement.width, usable.x + usable.w);
+    EXPECT_LE(placement.y + placement.height, usable.y + usable.h);
 }

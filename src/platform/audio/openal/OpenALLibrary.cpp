@@ -1,5 +1,6 @@
 #include "platform/audio/openal/OpenALLibrary.h"
 
+#include "platform/audio/openal/SoundLibraryChatter.h"
 #include "platform/core/SharedLibrary.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ const OpenALLibrary* OpenALLibrary::Get()
 
 bool OpenALLibrary::Load()
 {
+    SoundLibraryChatter::Silence();
     const std::optional<SharedLibrary> library = SharedLibrary::Open(kLibraryName, "OpenALLibrary");
     if (!library)
         return false;

@@ -4,6 +4,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/sdl/DrawQueue.h"
 #include "platform/render/sdl/FontFace.h"
+#include "platform/render/sdl/FrameFingerprint.h"
 #include "platform/render/sdl/TextCache.h"
 #include "platform/render/sdl/TextureCache.h"
 
@@ -65,6 +66,8 @@ struct Canvas::Impl {
     float greyAmount = 0;
     float greyRatio = 1;
     float greyShift = 0;
+    bool fingerprintOnly = false;
+    FrameFingerprint fingerprint;
 
     // Reused every draw so that a frame does not allocate.
     std::vector<SDL_Vertex> vertices;
@@ -83,6 +86,16 @@ struct Canvas::Impl {
     {
         software = IsSoftware(r);
         ReadSize();
+    }
+
+    // True when the call only goes into the fingerprint: the caller then draws nothing.
+    template <class... T> bool Fingerprinted(int call, const T&... values)
+    {
+        if (!fingerprintOnly)
+            return false;
+        fingerprint.Mix(call);
+        (fingerprint.Mix(values), ...);
+        return true;
     }
 
     static bool IsSoftware(SDL_Renderer* r)
@@ -267,15 +280,24 @@ int Canvas::height() const { return _impl->height; }
 
 bool Canvas::software() const { return _impl->software; }
 
+void Canvas::SetFingerprintOnly(bool on) { _impl->fingerprintOnly = on; }
+
+std::uint64_t Canvas::fingerprint() const { return _impl->fingerprint.value(); }
+
 void Canvas::BeginFrame()
 {
     _impl->ReadSize();
+    _impl->fingerprint.Reset();
+    _impl->Fingerprinted(0, _impl->width, _impl->height);
     SetView(CanvasView::Pixels(_impl->width, _impl->height));
     SetDesaturation(0);
 }
 
 void Canvas::EndFrame()
 {
+    // Text and textures unused by a fingerprint are still in the picture shown.
+    if (_impl->fingerprintOnly)
+        return;
     Flush();
     _impl->text.Trim();
     _impl->textures.Trim();
@@ -286,6 +308,8 @@ void Canvas::Flush() { _impl->queue.Flush(); }
 void Canvas::Clear(Color color)
 {
     Impl& s = *_impl;
+    if (s.Fingerprinted(1, color, s.greyAmount, s.greyRatio, s.greyShift))
+        return;
     s.queue.Flush();
     const SDL_Color c = s.ToSdl(color);
     SDL_SetRenderDrawColor(s.renderer, c.r, c.g, c.b, c.a);
@@ -307,7 +331,9 @@ void Canvas::SetView(const CanvasView& view)
     if (!SDL_IntersectRect(&wanted, &whole, &s.viewClip))
         s.viewClip = { 0, 0, 0, 0 };
     s.clipStack.clear();
-    s.queue.SetClip(s.viewClip);
+    // A fingerprint changes no state of SDL's: its queue would grow with frames never shown.
+    if (!s.Fingerprinted(2, view))
+        s.queue.SetClip(s.viewClip);
 }
 
 const CanvasView& Canvas::view() const { return _impl->view; }
@@ -317,7 +343,7 @@ float Canvas::pixelsPerUnit() const { return _impl->k; }
 void Canvas::FillView(Color color)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty())
+    if (s.Fingerprinted(3, color, s.greyAmount, s.greyRatio, s.greyShift) || s.ClipEmpty())
         return;
     const SDL_Color c = s.ToSdl(color);
     // Replaces what is there: the background of a camera is not blended.
@@ -327,6 +353,8 @@ void Canvas::FillView(Color color)
 void Canvas::PushClip(const Rect& rect)
 {
     Impl& s = *_impl;
+    if (s.Fingerprinted(4, rect))
+        return;
     const SDL_FPoint a = s.UnitsToPixels({ rect.x, rect.yMax() });
     const SDL_FPoint b = s.UnitsToPixels({ rect.xMax(), rect.y });
     const int x0 = CeilHalf(std::min(a.x, b.x));
@@ -345,6 +373,8 @@ void Canvas::PushClip(const Rect& rect)
 void Canvas::PopClip()
 {
     Impl& s = *_impl;
+    if (s.Fingerprinted(5))
+        return;
     if (s.clipStack.empty()) {
         Log::Warning("Canvas.PopClip / no clip to pop");
         return;
@@ -355,6 +385,7 @@ void Canvas::PopClip()
 
 void Canvas::SetDesaturation(float amount, float ratio, float shift)
 {
+    _impl->Fingerprinted(6, amount, ratio, shift);
     _impl->greyAmount = Mathf::Clamp01(amount);
     _impl->greyRatio = ratio;
     _impl->greyShift = shift;
@@ -364,7 +395,8 @@ void Canvas::DrawTriangles(
     std::span<const CanvasVertex> vertices, std::span<const int> indices, const Texture* texture, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || vertices.empty())
+    if (s.Fingerprinted(7, vertices, indices, texture, texture ? texture->version() : 0, blend) || s.ClipEmpty()
+        || vertices.empty())
         return;
     SDL_Texture* sdlTexture = texture ? s.textures.Get(*texture) : nullptr;
     if (texture && !sdlTexture)
@@ -386,7 +418,7 @@ void Canvas::DrawTriangles(
 void Canvas::DrawStrip(std::span<const CanvasVertex> strip, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || strip.size() < 3)
+    if (s.Fingerprinted(8, strip, blend) || s.ClipEmpty() || strip.size() < 3)
         return;
     s.vertices.clear();
     s.indices.clear();
@@ -400,7 +432,8 @@ void Canvas::DrawStrip(std::span<const CanvasVertex> strip, BlendMode blend)
 void Canvas::FillRect(const Affine2D& placement, const Rect& local, Color color, float cornerRadius, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || local.width <= 0 || local.height <= 0)
+    if (s.Fingerprinted(9, placement, local, color, cornerRadius, blend) || s.ClipEmpty() || local.width <= 0
+        || local.height <= 0)
         return;
     const SDL_Color c = s.ToSdl(color);
     if (c.a == 0)
@@ -464,7 +497,7 @@ void Canvas::FillRect(const Affine2D& placement, const Rect& local, Color color,
 void Canvas::FillConvex(const Affine2D& placement, std::span<const Vector2> points, Color color, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || points.size() < 3)
+    if (s.Fingerprinted(10, placement, points, color, blend) || s.ClipEmpty() || points.size() < 3)
         return;
     const SDL_Color c = s.ToSdl(color);
     if (c.a == 0)
@@ -478,7 +511,8 @@ void Canvas::DrawTexture(
     const Affine2D& placement, const Rect& local, const Texture& texture, const Rect& uv, Color tint, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || local.width <= 0 || local.height <= 0)
+    if (s.Fingerprinted(11, placement, local, &texture, texture.version(), uv, tint, blend) || s.ClipEmpty()
+        || local.width <= 0 || local.height <= 0)
         return;
     const SDL_Color c = s.ToSdl(tint);
     if (c.a == 0)
@@ -503,7 +537,7 @@ void Canvas::FillCircle(
     const Affine2D& placement, Vector2 center, float radius, float innerRadius, Color color, BlendMode blend)
 {
     Impl& s = *_impl;
-    if (s.ClipEmpty() || radius <= 0)
+    if (s.Fingerprinted(12, placement, center, radius, innerRadius, color, blend) || s.ClipEmpty() || radius <= 0)
         return;
     const SDL_Color c = s.ToSdl(color);
     if (c.a == 0)
@@ -552,7 +586,8 @@ void Canvas::DrawText(const Font& font, std::string_view text, float size, const
 {
     Impl& s = *_impl;
     FontFace* face = font.face();
-    if (s.ClipEmpty() || !face || text.empty() || size <= 0)
+    if (s.Fingerprinted(13, face, text, size, placement, anchor, alignment, color) || s.ClipEmpty() || !face
+        || text.empty() || size <= 0)
         return;
     const SDL_Color c = s.ToSdl(color);
     if (c.a == 0)

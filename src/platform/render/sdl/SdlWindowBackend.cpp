@@ -9,22 +9,93 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// Of the display's usable height, what a new window takes: room is left for the title bar.
+constexpr float kDefaultHeightShare = 0.9f;
+
+SDL_Rect UsableBounds(int display)
+{
+    SDL_Rect bounds {};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        bounds = { 0, 0, 540, 960 };
+    return bounds;
+}
+
+// The display that shows the middle of the rectangle, or -1 when none does.
+int DisplayShowing(const SDL_Rect& rect)
+{
+    const SDL_Point middle { rect.x + rect.w / 2, rect.y + rect.h / 2 };
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        const SDL_Rect bounds = UsableBounds(i);
+        if (SDL_PointInRect(&middle, &bounds))
+            return i;
+    }
+    return -1;
+}
+
+// A remembered placement that still shows on a display keeps its place, clamped inside that
+// display; anything else is centred on the first display at 9:16 of its usable height.
+SdlWindowBackend::Placement FitToDisplay(std::optional<SdlWindowBackend::Placement> wanted, int width, int height)
+{
+    SdlWindowBackend::Placement placement;
+    int display = -1;
+    if (wanted && wanted->width > 0 && wanted->height > 0)
+        display = DisplayShowing({ wanted->x, wanted->y, wanted->width, wanted->height });
+    const bool kept = display >= 0;
+    if (kept) {
+        placement = *wanted;
+    } else {
+        display = 0;
+        const SDL_Rect bounds = UsableBounds(display);
+        placement.height = std::max(1, static_cast<int>(static_cast<float>(bounds.h) * kDefaultHeightShare));
+        placement.width = std::max(1, placement.height * 9 / 16);
+        placement.fullscreen = wanted && wanted->fullscreen;
+    }
+    if (width > 0 && height > 0) {
+        placement.width = width;
+        placement.height = height;
+    }
+    const SDL_Rect bounds = UsableBounds(display);
+    if (!kept || display != DisplayShowing({ placement.x, placement.y, placement.width, placement.height })) {
+        placement.x = bounds.x + (bounds.w - placement.width) / 2;
+        placement.y = bounds.y + (bounds.h - placement.height) / 2;
+    }
+    // Larger than the display is allowed (an explicit size); the title bar stays on it.
+    placement.x = std::clamp(placement.x, bounds.x, std::max(bounds.x, bounds.x + bounds.w - placement.width));
+    placement.y = std::clamp(placement.y, bounds.y, std::max(bounds.y, bounds.y + bounds.h - placement.height));
+    return placement;
+}
+
+} // namespace
 
 SdlWindowBackend::SdlWindowBackend(const Options& options)
 {
+    // Read by SDL when it opens the window; the launcher's StartupWMClass names the same class.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", options.windowClass.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
+    // A game keeps the screen awake only while it is played (KeepScreenAwake), not from the start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SdlWindowBackend / cannot start SDL video: ") + SDL_GetError());
     } else {
         _videoStarted = true;
+        _windowed = FitToDisplay(options.placement, options.width, options.height);
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.resizable)
             flags |= SDL_WINDOW_RESIZABLE;
-        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-            std::max(options.width, 1), std::max(options.height, 1), flags);
+        if (_windowed.fullscreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        _window = SDL_CreateWindow(
+            options.title.c_str(), _windowed.x, _windowed.y, _windowed.width, _windowed.height, flags);
         if (!_window)
             Log::Error(std::string("SdlWindowBackend / cannot open a window: ") + SDL_GetError());
     }
     if (_window) {
+        SetIcon(options.iconSize, options.iconRgba);
         const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!_renderer) {
@@ -60,6 +131,20 @@ SdlWindowBackend::~SdlWindowBackend()
         SDL_FreeSurface(_fallbackSurface);
     if (_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowBackend::SetIcon(int size, const std::vector<std::uint8_t>& rgba)
+{
+    if (size <= 0 || rgba.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!icon) {
+        Log::Warning(std::string("SdlWindowBackend / no window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
 }
 
 int SdlWindowBackend::width() const
@@ -130,6 +215,81 @@ void SdlWindowBackend::PumpEvents()
     Screen::Set(width(), height());
 }
 
+bool SdlWindowBackend::WaitForEvent(int milliseconds)
+{
+    return _videoStarted && SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 0)) == 1;
+}
+
+bool SdlWindowBackend::TakeRedrawRequest() { return std::exchange(_redraw, false); }
+
+bool SdlWindowBackend::fullscreen() const
+{
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlWindowBackend::ToggleFullscreen()
+{
+    if (!_window)
+        return;
+    const bool wanted = !fullscreen();
+    if (wanted)
+        RememberWindowed();
+    if (SDL_SetWindowFullscreen(_window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("SdlWindowBackend.ToggleFullscreen() / ") + SDL_GetError());
+    _leavingFullscreen = !wanted;
+    Log::Info(
+        wanted ? "SdlWindowBackend.ToggleFullscreen() / fullscreen" : "SdlWindowBackend.ToggleFullscreen() / windowed");
+    if (_leavingFullscreen) {
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    }
+    _redraw = true;
+}
+
+void SdlWindowBackend::RememberWindowed()
+{
+    const Uint32 flags = _window ? SDL_GetWindowFlags(_window) : 0;
+    if (!_window || (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0)
+        return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    // Leaving fullscreen, the system still reports the display's size for a while: those
+    // reports are not the player's window.
+    if (_leavingFullscreen) {
+        if (width != _windowed.width || height != _windowed.height)
+            return;
+        _leavingFullscreen = false;
+    }
+    SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    _windowed.width = width;
+    _windowed.height = height;
+}
+
+SdlWindowBackend::Placement SdlWindowBackend::placement() const
+{
+    Placement placement = _windowed;
+    placement.fullscreen = fullscreen();
+    return placement;
+}
+
+void SdlWindowBackend::KeepScreenAwake(bool awake)
+{
+    if (!_videoStarted)
+        return;
+    awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+}
+
+void SdlWindowBackend::ShowMessage(const std::string& title, const std::string& text)
+{
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    if (!started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 void SdlWindowBackend::Raise(Event event)
 {
     if (onEvent)
@@ -155,6 +315,13 @@ void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
             Raise(Event::FocusGained);
         }
         return;
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+        if (!event.key.repeat && (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0)))
+            ToggleFullscreen();
+        return;
+    }
     case SDL_WINDOWEVENT:
         break;
     default:
@@ -177,6 +344,13 @@ void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
             Raise(Event::FocusGained);
         }
         break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        _hidden = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        _hidden = false;
+        _redraw = true;
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!_minimized) {
             _minimized = true;
@@ -185,13 +359,22 @@ void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+        _redraw = true;
         if (_minimized) {
             _minimized = false;
             Raise(Event::Restored);
         }
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        RememberWindowed();
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        RememberWindowed();
+        _redraw = true;
         Raise(Event::Resized);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        _redraw = true;
         break;
     default:
         break;

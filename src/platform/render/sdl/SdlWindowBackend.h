@@ -2,9 +2,12 @@
 
 #include "platform/render/RenderBackend.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -13,15 +16,32 @@ union SDL_Event;
 
 // The desktop window: an SDL window with an SDL renderer (accelerated when possible, else
 // software), vsync, resizable. Owns the event loop: window events are kept here and every event
-// is also handed to a listener (the input layer).
+// is also handed to a listener (the input layer). F11 and Alt+Enter toggle fullscreen.
 class SdlWindowBackend final : public RenderBackend {
 public:
     enum class Event { CloseRequested, FocusLost, FocusGained, Minimized, Restored, Resized };
 
+    // Where the window sits on the desktop, in screen coordinates, and whether it fills a display.
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+    };
+
     struct Options {
         std::string title = "Tumbleshot";
-        int width = 540;
-        int height = 960;
+        // The window class desktops match against the launcher's StartupWMClass.
+        std::string windowClass = "tumbleshot";
+        // 0: 9:16 at most of the display's usable height.
+        int width = 0;
+        int height = 0;
+        // A remembered placement; it is moved onto a display when it lies off every one.
+        std::optional<Placement> placement;
+        // RGBA rows, top first, of a square picture; empty: the system's default icon.
+        int iconSize = 0;
+        std::vector<std::uint8_t> iconRgba;
         bool vsync = true;
         bool resizable = true;
     };
@@ -49,26 +69,48 @@ public:
     void PollEvents(const std::function<void(const SDL_Event&)>& forward = {});
     // Reads all pending events into the input queue; the screen takes the drawable's size.
     void PumpEvents();
+    // Sleeps until an event is pending or `milliseconds` pass; true when one is pending.
+    bool WaitForEvent(int milliseconds);
     // Called for each window event as it is read.
     std::function<void(Event)> onEvent;
 
     bool closeRequested() const { return _closeRequested; }
     bool focused() const { return _focused; }
-    bool minimized() const { return _minimized; }
+    // Minimised or hidden: nothing of it can be seen.
+    bool minimized() const { return _minimized || _hidden; }
     // A phone would have sent the game to the background.
-    bool suspended() const { return !_focused || _minimized; }
+    bool suspended() const { return !_focused || minimized(); }
+    // The system asked for the picture again (exposed, resized, fullscreen switched); cleared by reading.
+    bool TakeRedrawRequest();
+
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    // The placement to restore next time: the windowed position and size even while fullscreen.
+    Placement placement() const;
+
+    // False lets the screen saver and display sleep follow the system setting.
+    void KeepScreenAwake(bool awake);
+
+    // A desktop message box without a parent window; nothing when there is no display.
+    static void ShowMessage(const std::string& title, const std::string& text);
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
     void Raise(Event event);
+    void RememberWindowed();
+    void SetIcon(int size, const std::vector<std::uint8_t>& rgba);
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _fallbackSurface = nullptr;
     SDL_Renderer* _fallbackRenderer = nullptr;
     std::unique_ptr<Canvas> _canvas;
+    Placement _windowed;
     bool _videoStarted = false;
     bool _closeRequested = false;
     bool _focused = true;
     bool _minimized = false;
+    bool _hidden = false;
+    bool _redraw = true;
+    bool _leavingFullscreen = false;
 };

@@ -71,6 +71,8 @@ void BrickGenerator::Initialize()
     _pickUp_List.reserve(kFieldCells);
     _pendingEffects.reserve(kFieldCells);
     _breakEffect_List.reserve(ObjectPoolHolder::kPrefillBreakEffects);
+    _sparePieceLists.reserve(kFieldCells);
+    _spareMaterials.reserve(2 * kFieldCells);
 }
 
 Vector3 BrickGenerator::CellPosition(int column, int row)
@@ -428,13 +430,12 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
     const float width = effect.modelScale.x;
     const float height = effect.modelScale.y;
     const Vector3 pieceSize { width / static_cast<float>(columns), height / static_cast<float>(rows), 0 };
-    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
-    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+    Material modelMat = TakeMaterial(MaterialHolder::_Material_BreakEffect, effect.modelColor);
+    Material shadowMat = TakeMaterial(MaterialHolder::_Material_BreakEffect_Shadow, effect.shadowColor);
     const float forceScale = power ? 5.0f : 1.0f;
     const Vector2 forcePoint = effect.impactPosition.xy() * forceScale;
 
-    std::vector<BrickBreakEffect*> pieces;
-    pieces.reserve(static_cast<std::size_t>(columns * rows));
+    std::vector<BrickBreakEffect*> pieces = TakePieceList(static_cast<std::size_t>(columns * rows));
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
@@ -459,11 +460,10 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
 {
     const float a = effect.modelScale.x / 2;
     const float edge = 0.25f * a;
-    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
-    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+    Material modelMat = TakeMaterial(MaterialHolder::_Material_BreakEffect, effect.modelColor);
+    Material shadowMat = TakeMaterial(MaterialHolder::_Material_BreakEffect_Shadow, effect.shadowColor);
 
-    std::vector<BrickBreakEffect*> pieces;
-    pieces.reserve(kPickUpPieces);
+    std::vector<BrickBreakEffect*> pieces = TakePieceList(kPickUpPieces);
     for (int i = 0; i < kPickUpPieces; ++i) {
         BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
         if (!piece)
@@ -482,7 +482,7 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
     _thread_BreakEffect_List.Add(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
 }
 
-void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
+void BrickGenerator::EndEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
 {
     for (BrickBreakEffect* piece : pieces) {
         const auto listed = std::find(_breakEffect_List.begin(), _breakEffect_List.end(), piece);
@@ -490,6 +490,32 @@ void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
             _breakEffect_List.erase(listed);
     }
     ObjectPoolHolder::PutObjectList(pieces);
+    pieces.clear();
+    _sparePieceLists.push_back(std::move(pieces));
+    _spareMaterials.push_back(std::move(modelMat));
+    _spareMaterials.push_back(std::move(shadowMat));
+}
+
+std::vector<BrickBreakEffect*> BrickGenerator::TakePieceList(std::size_t count)
+{
+    std::vector<BrickBreakEffect*> pieces;
+    if (!_sparePieceLists.empty()) {
+        pieces = std::move(_sparePieceLists.back());
+        _sparePieceLists.pop_back();
+    }
+    pieces.reserve(count);
+    return pieces;
+}
+
+Material BrickGenerator::TakeMaterial(const Material& source, Color color)
+{
+    if (_spareMaterials.empty())
+        return source.CopyWithColor(color);
+    Material material = std::move(_spareMaterials.back());
+    _spareMaterials.pop_back();
+    material.Set(source);
+    material.color(color);
+    return material;
 }
 
 FrameTask BrickGenerator::Thread_BrickEffect(
@@ -515,7 +541,7 @@ FrameTask BrickGenerator::Thread_BrickEffect(
         }
         co_await NextStep {};
     }
-    RemovePieces(pieces);
+    EndEffect(std::move(pieces), std::move(modelMat), std::move(shadowMat));
 }
 
 FrameTask BrickGenerator::Thread_PickUpEffect(
@@ -542,7 +568,7 @@ FrameTask BrickGenerator::Thread_PickUpEffect(
             piece->_transform->localScale({ s, s, s });
         co_await NextStep {};
     }
-    RemovePieces(pieces);
+    EndEffect(std::move(pieces), std::move(modelMat), std::move(shadowMat));
 }
 
 void BrickGenerator::SetPickUpRingScale(BallPickUp& pickUp, float scale)

@@ -68,6 +68,10 @@ public:
     TaskSlot _thread_SetNewTurn;
     TaskSlot _thread_PickUpPumping;
     TaskList _thread_BreakEffect_List;
+    // Of ended break effects: a volley breaks bricks all the time. The pieces of an ended effect
+    // still point at its materials from the pool, where they are not drawn.
+    std::vector<std::vector<BrickBreakEffect*>> _sparePieceLists;
+    std::vector<Material> _spareMaterials;
 
     // Serves only the row layout; seeded from the run's source at Initialize.
     static Random _random;
@@ -131,7 +135,10 @@ private:
     void CreateBreakEffect_PickUp(const PendingEffect& effect);
     void MakePendingEffects();
     void PushPiece(BrickBreakEffect& piece, Vector3 impactPosition, float forceScale, Vector2 forcePoint);
-    void RemovePieces(const std::vector<BrickBreakEffect*>& pieces);
+    // The pieces back to the pool; their list and materials are kept for the next effect.
+    void EndEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
+    std::vector<BrickBreakEffect*> TakePieceList(std::size_t count);
+    Material TakeMaterial(const Material& source, Color color);
     void SetPickUpRingScale(BallPickUp& pickUp, float scale);
 
     std::vector<PendingEffect> _pendingEffects;

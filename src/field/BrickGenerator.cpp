@@ -73,6 +73,12 @@ void BrickGenerator::Initialize()
     _breakEffect_List.reserve(ObjectPoolHolder::kPrefillBreakEffects);
     _sparePieceLists.reserve(kFieldCells);
     _spareMaterials.reserve(2 * kFieldCells);
+    for (auto* list : { &_newRow.bricks, &_fieldMove.bricks })
+        list->reserve(kFieldCells);
+    for (auto* list : { &_newRow.pickUps, &_fieldMove.pickUps })
+        list->reserve(kFieldCells);
+    _fieldMove.brickPaths.reserve(kFieldCells);
+    _fieldMove.pickUpPaths.reserve(kFieldCells);
 }
 
 Vector3 BrickGenerator::CellPosition(int column, int row)
@@ -169,27 +175,30 @@ void BrickGenerator::SetNewTurn(std::function<void()> endCallback)
 FrameTask BrickGenerator::Thread_SetNewTurn()
 {
     const int turn = InGameController::_CurrentTurn();
-    NewRow row = SpawnRow(std::max(turn, 1));
-    co_await Thread_PopIn(std::move(row.bricks), std::move(row.pickUps));
-    FieldMove move = PrepareMoveDown(turn);
-    if (move.bricks.empty() && move.pickUps.empty())
+    SpawnRow(std::max(turn, 1));
+    co_await Thread_PopIn();
+    PrepareMoveDown(turn);
+    if (_fieldMove.bricks.empty() && _fieldMove.pickUps.empty())
         co_return;
-    if (move.reachesLimit)
-        co_await Thread_SinkToLimit(std::move(move));
+    if (_fieldMove.reachesLimit)
+        co_await Thread_SinkToLimit();
     else
-        co_await Thread_MoveDownOneRow(std::move(move));
+        co_await Thread_MoveDownOneRow();
 }
 
-BrickGenerator::NewRow BrickGenerator::SpawnRow(int durability)
+void BrickGenerator::SpawnRow(int durability)
 {
+    static_assert(std::tuple_size_v<ColumnMarks> == InGameController::_BrickCount_Width());
     const int columns = InGameController::_BrickCount_Width();
     const int k = GetCreateCount();
-    std::vector<bool> hasBrick(static_cast<std::size_t>(columns), false);
-    std::vector<bool> hasPickUp(static_cast<std::size_t>(columns), false);
+    ColumnMarks hasBrick {};
+    ColumnMarks hasPickUp {};
     MarkColumns(hasBrick, k, hasPickUp);
     MarkColumns(hasPickUp, columns < k + 1 ? columns - k : 1, hasBrick);
 
-    NewRow row;
+    NewRow& row = _newRow;
+    row.bricks.clear();
+    row.pickUps.clear();
     for (int c = 0; c < columns; ++c)
         if (hasBrick[static_cast<std::size_t>(c)])
             if (Brick* brick = SpawnBrick(c, kSpawnRow, durability))
@@ -198,10 +207,9 @@ BrickGenerator::NewRow BrickGenerator::SpawnRow(int durability)
         if (hasPickUp[static_cast<std::size_t>(c)])
             if (BallPickUp* pickUp = SpawnPickUp(c, kSpawnRow))
                 row.pickUps.push_back(pickUp);
-    return row;
 }
 
-void BrickGenerator::MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken)
+void BrickGenerator::MarkColumns(ColumnMarks& marks, int count, const ColumnMarks& taken)
 {
     const int columns = static_cast<int>(marks.size());
     for (int marked = 0; marked < count;) {
@@ -238,8 +246,10 @@ BallPickUp* BrickGenerator::SpawnPickUp(int column, int row)
     return pickUp;
 }
 
-FrameTask BrickGenerator::Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps)
+FrameTask BrickGenerator::Thread_PopIn()
 {
+    const std::vector<Brick*>& bricks = _newRow.bricks;
+    const std::vector<BallPickUp*>& pickUps = _newRow.pickUps;
     for (float elapsed = 0; elapsed < kPopSeconds; elapsed += Time::deltaTime()) {
         Vector3 brickScale;
         float pickUpScale;
@@ -268,10 +278,15 @@ FrameTask BrickGenerator::Thread_PopIn(std::vector<Brick*> bricks, std::vector<B
         pickUp->_transform->localScale({ 1, 1, 1 });
 }
 
-BrickGenerator::FieldMove BrickGenerator::PrepareMoveDown(int turn)
+void BrickGenerator::PrepareMoveDown(int turn)
 {
     // Nothing on the field may be hit while it moves.
-    FieldMove move { _brick_List, _pickUp_List, {}, {}, false };
+    FieldMove& move = _fieldMove;
+    move.bricks.assign(_brick_List.begin(), _brick_List.end());
+    move.pickUps.assign(_pickUp_List.begin(), _pickUp_List.end());
+    move.brickPaths.clear();
+    move.pickUpPaths.clear();
+    move.reachesLimit = false;
     const Vector3 oneRow { 0, InGameController::_BrickHeight(), 0 };
     const auto pathFrom = [&oneRow](Vector3 start) {
         return FieldMove::Path { start, start - oneRow, start - oneRow * 1.5f, {}, {} };
@@ -293,7 +308,6 @@ BrickGenerator::FieldMove BrickGenerator::PrepareMoveDown(int turn)
     }
     for (BallPickUp* pickUp : move.pickUps)
         pickUp->_locationY(pickUp->_locationY() - 1);
-    return move;
 }
 
 void BrickGenerator::PlaceAlong(
@@ -325,8 +339,9 @@ void BrickGenerator::SettleMove(const FieldMove& move)
     }
 }
 
-FrameTask BrickGenerator::Thread_SinkToLimit(FieldMove move)
+FrameTask BrickGenerator::Thread_SinkToLimit()
 {
+    const FieldMove& move = _fieldMove;
     using Path = FieldMove::Path;
     for (float elapsed = 0; elapsed < kGameOverMoveSeconds; elapsed += Time::deltaTime()) {
         const float t = elapsed / kGameOverMoveSeconds;
@@ -338,8 +353,9 @@ FrameTask BrickGenerator::Thread_SinkToLimit(FieldMove move)
     SettleMove(move);
 }
 
-FrameTask BrickGenerator::Thread_MoveDownOneRow(FieldMove move)
+FrameTask BrickGenerator::Thread_MoveDownOneRow()
 {
+    const FieldMove& move = _fieldMove;
     using Path = FieldMove::Path;
     for (float elapsed = 0; elapsed < kMoveSeconds; elapsed += Time::deltaTime()) {
         if (elapsed < kMoveSwitch) {

@@ -2,8 +2,10 @@
 // aiming, volley, and the rest (turn changes, game over, screens). The steady state starts when
 // the first volley has ended. The autoplayer's own decisions are not counted; the save buffers
 // (whatever `UserData::Save` allocates) are counted apart, as is the growth of the frame-task pool
-// past its reserve. `bench_allocs [--turns N] [--seed N] [--seconds S] [--trace N]`: with --trace,
-// the N call stacks that allocated most in the steady state go to stderr.
+// past its reserve. Of the counted ones, those made while an object pool builds a new object
+// (more balls, pieces or bricks at once than ever before) are also shown on their own. `bench_allocs [--turns N]
+// [--seed N] [--seconds S] [--trace N]`: with --trace, the N call stacks that allocated most in the steady state go to
+// stderr.
 #include "AllocationCounter.h"
 #include "AutoPlayer.h"
 #include "BenchSetup.h"
@@ -40,6 +42,7 @@ struct Observed {
     bool steady = false;
     Kind kind = kOther;
     std::uint64_t saveAllocations = 0;
+    std::uint64_t objectPoolGrowth = 0;
     bool tracing = false;
     std::map<Stack, std::array<std::uint64_t, kKinds>> stacks;
 };
@@ -51,13 +54,20 @@ void OnAllocation(std::size_t)
     Stack stack {};
     const int depth = backtrace(stack.data(), kDepth);
     const auto save = reinterpret_cast<void*>(&UserData::Save);
+    bool poolGrowth = false;
     for (int i = 0; i < depth; ++i) {
         Dl_info info {};
-        if (dladdr(stack[static_cast<std::size_t>(i)], &info) && info.dli_saddr == save) {
+        if (!dladdr(stack[static_cast<std::size_t>(i)], &info))
+            continue;
+        if (info.dli_saddr == save) {
             ++gObserved.saveAllocations;
             return;
         }
+        // ObjectPoolHolder::TakeObject, a private member: known by its exported name.
+        poolGrowth = poolGrowth || (info.dli_sname && std::strstr(info.dli_sname, "16ObjectPoolHolder10TakeObject"));
     }
+    if (poolGrowth && gObserved.steady && gObserved.kind != kOther)
+        ++gObserved.objectPoolGrowth;
     if (gObserved.tracing && gObserved.steady)
         ++gObserved.stacks[stack][gObserved.kind];
 }
@@ -181,6 +191,7 @@ int main(int argc, char** argv)
             j["frames"][kKindNames[k]]
                 = { { "frames", frames[k] }, { "allocations", allocations[k] }, { "worst_frame", worst[k] } };
         j["save_allocations"] = saves;
+        j["object_pool_growth"] = gObserved.objectPoolGrowth;
         j["pool_reserve"] = FramePool::Reserve();
         j["pool_growth"] = FramePool::Growth();
         j["pool_growth_in_play"] = FramePool::Growth() - poolAtStart;

@@ -72,6 +72,7 @@ void BrickGenerator::Initialize()
     _pendingEffects.reserve(kFieldCells);
     _breakEffect_List.reserve(ObjectPoolHolder::kPrefillBreakEffects);
     _sparePieceLists.reserve(kFieldCells);
+    _thread_BreakEffect_List.Reserve(kFieldCells);
     _spareMaterials.reserve(2 * kFieldCells);
     for (auto* list : { &_newRow.bricks, &_fieldMove.bricks })
         list->reserve(kFieldCells);

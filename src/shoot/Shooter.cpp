@@ -71,6 +71,7 @@ Shooter::Shooter(GameObject& owner)
     _pickUpDrop_Pending.reserve(kListCapacity);
     _thread_Move_List.Reserve(kListCapacity);
     _thread_GatherBall_List.Reserve(kListCapacity);
+    _thread_PickUpDrop_List.Reserve(kListCapacity);
     _thread_GatherBall_Prepared.reserve(kListCapacity);
     _strBuilder.reserve(16);
 }

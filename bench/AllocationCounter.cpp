@@ -8,11 +8,20 @@ namespace {
 
 thread_local bool tCounting = false;
 thread_local std::uint64_t tCount = 0;
+thread_local AllocationCounter::Observer tObserver = nullptr;
+thread_local bool tObserving = false;
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
-    if (tCounting)
+    // What the observer allocates for itself is neither counted nor observed.
+    if (tCounting && !tObserving) {
         ++tCount;
+        if (tObserver) {
+            tObserving = true;
+            tObserver(size);
+            tObserving = false;
+        }
+    }
     if (size == 0)
         size = 1;
     void* p = alignment > alignof(std::max_align_t)
@@ -25,6 +34,7 @@ void* Allocate(std::size_t size, std::size_t alignment)
 
 void AllocationCounter::Counting(bool on) { tCounting = on; }
 std::uint64_t AllocationCounter::count() { return tCount; }
+void AllocationCounter::Observe(Observer observer) { tObserver = observer; }
 
 void* operator new(std::size_t size)
 {

@@ -9,8 +9,10 @@
 #include "store/GameStatus.h"
 #include "ui/MaterialHolder.h"
 
+// The record is made with the pooled object, not when it first comes into play.
 BallPickUp::BallPickUp(GameObject& owner)
     : Component(owner)
+    , _data(std::make_shared<PickUpData>())
 {
 }
 
@@ -29,8 +31,6 @@ void BallPickUp::_locationY(int value)
 
 void BallPickUp::Initialize(int locationX, int locationY, ExpiredCallback expiredCallback)
 {
-    if (!_data)
-        _data = std::make_shared<PickUpData>();
     _data->_locationX = locationX;
     _data->_locationY = locationY;
 

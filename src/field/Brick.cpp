@@ -47,8 +47,10 @@ void AssignOwnMaterial(Renderer& renderer, Material& own, const Material& source
 }
 } // namespace
 
+// The record is made with the pooled object, not when it first comes into play.
 Brick::Brick(GameObject& owner)
     : Component(owner)
+    , _data(std::make_shared<BrickData>())
 {
 }
 
@@ -93,8 +95,6 @@ void Brick::_locationY(int value)
 void Brick::Initialize(int locationX, int locationY, int hp, DestroyedCallback destroyedCallback)
 {
     _callback_Destroyed = std::move(destroyedCallback);
-    if (!_data)
-        _data = std::make_shared<BrickData>();
     _data->_locationX = locationX;
     _data->_locationY = locationY;
     _data->_hp = hp;

@@ -71,6 +71,15 @@ void BrickGenerator::Initialize()
     _pickUp_List.reserve(kFieldCells);
     _pendingEffects.reserve(kFieldCells);
     _breakEffect_List.reserve(ObjectPoolHolder::kPrefillBreakEffects);
+    _sparePieceLists.reserve(kFieldCells);
+    _thread_BreakEffect_List.Reserve(kFieldCells);
+    _spareMaterials.reserve(2 * kFieldCells);
+    for (auto* list : { &_newRow.bricks, &_fieldMove.bricks })
+        list->reserve(kFieldCells);
+    for (auto* list : { &_newRow.pickUps, &_fieldMove.pickUps })
+        list->reserve(kFieldCells);
+    _fieldMove.brickPaths.reserve(kFieldCells);
+    _fieldMove.pickUpPaths.reserve(kFieldCells);
 }
 
 Vector3 BrickGenerator::CellPosition(int column, int row)
@@ -167,27 +176,30 @@ void BrickGenerator::SetNewTurn(std::function<void()> endCallback)
 FrameTask BrickGenerator::Thread_SetNewTurn()
 {
     const int turn = InGameController::_CurrentTurn();
-    NewRow row = SpawnRow(std::max(turn, 1));
-    co_await Thread_PopIn(std::move(row.bricks), std::move(row.pickUps));
-    FieldMove move = PrepareMoveDown(turn);
-    if (move.bricks.empty() && move.pickUps.empty())
+    SpawnRow(std::max(turn, 1));
+    co_await Thread_PopIn();
+    PrepareMoveDown(turn);
+    if (_fieldMove.bricks.empty() && _fieldMove.pickUps.empty())
         co_return;
-    if (move.reachesLimit)
-        co_await Thread_SinkToLimit(std::move(move));
+    if (_fieldMove.reachesLimit)
+        co_await Thread_SinkToLimit();
     else
-        co_await Thread_MoveDownOneRow(std::move(move));
+        co_await Thread_MoveDownOneRow();
 }
 
-BrickGenerator::NewRow BrickGenerator::SpawnRow(int durability)
+void BrickGenerator::SpawnRow(int durability)
 {
+    static_assert(std::tuple_size_v<ColumnMarks> == InGameController::_BrickCount_Width());
     const int columns = InGameController::_BrickCount_Width();
     const int k = GetCreateCount();
-    std::vector<bool> hasBrick(static_cast<std::size_t>(columns), false);
-    std::vector<bool> hasPickUp(static_cast<std::size_t>(columns), false);
+    ColumnMarks hasBrick {};
+    ColumnMarks hasPickUp {};
     MarkColumns(hasBrick, k, hasPickUp);
     MarkColumns(hasPickUp, columns < k + 1 ? columns - k : 1, hasBrick);
 
-    NewRow row;
+    NewRow& row = _newRow;
+    row.bricks.clear();
+    row.pickUps.clear();
     for (int c = 0; c < columns; ++c)
         if (hasBrick[static_cast<std::size_t>(c)])
             if (Brick* brick = SpawnBrick(c, kSpawnRow, durability))
@@ -196,10 +208,9 @@ BrickGenerator::NewRow BrickGenerator::SpawnRow(int durability)
         if (hasPickUp[static_cast<std::size_t>(c)])
             if (BallPickUp* pickUp = SpawnPickUp(c, kSpawnRow))
                 row.pickUps.push_back(pickUp);
-    return row;
 }
 
-void BrickGenerator::MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken)
+void BrickGenerator::MarkColumns(ColumnMarks& marks, int count, const ColumnMarks& taken)
 {
     const int columns = static_cast<int>(marks.size());
     for (int marked = 0; marked < count;) {
@@ -236,8 +247,10 @@ BallPickUp* BrickGenerator::SpawnPickUp(int column, int row)
     return pickUp;
 }
 
-FrameTask BrickGenerator::Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps)
+FrameTask BrickGenerator::Thread_PopIn()
 {
+    const std::vector<Brick*>& bricks = _newRow.bricks;
+    const std::vector<BallPickUp*>& pickUps = _newRow.pickUps;
     for (float elapsed = 0; elapsed < kPopSeconds; elapsed += Time::deltaTime()) {
         Vector3 brickScale;
         float pickUpScale;
@@ -266,10 +279,15 @@ FrameTask BrickGenerator::Thread_PopIn(std::vector<Brick*> bricks, std::vector<B
         pickUp->_transform->localScale({ 1, 1, 1 });
 }
 
-BrickGenerator::FieldMove BrickGenerator::PrepareMoveDown(int turn)
+void BrickGenerator::PrepareMoveDown(int turn)
 {
     // Nothing on the field may be hit while it moves.
-    FieldMove move { _brick_List, _pickUp_List, {}, {}, false };
+    FieldMove& move = _fieldMove;
+    move.bricks.assign(_brick_List.begin(), _brick_List.end());
+    move.pickUps.assign(_pickUp_List.begin(), _pickUp_List.end());
+    move.brickPaths.clear();
+    move.pickUpPaths.clear();
+    move.reachesLimit = false;
     const Vector3 oneRow { 0, InGameController::_BrickHeight(), 0 };
     const auto pathFrom = [&oneRow](Vector3 start) {
         return FieldMove::Path { start, start - oneRow, start - oneRow * 1.5f, {}, {} };
@@ -291,7 +309,6 @@ BrickGenerator::FieldMove BrickGenerator::PrepareMoveDown(int turn)
     }
     for (BallPickUp* pickUp : move.pickUps)
         pickUp->_locationY(pickUp->_locationY() - 1);
-    return move;
 }
 
 void BrickGenerator::PlaceAlong(
@@ -323,8 +340,9 @@ void BrickGenerator::SettleMove(const FieldMove& move)
     }
 }
 
-FrameTask BrickGenerator::Thread_SinkToLimit(FieldMove move)
+FrameTask BrickGenerator::Thread_SinkToLimit()
 {
+    const FieldMove& move = _fieldMove;
     using Path = FieldMove::Path;
     for (float elapsed = 0; elapsed < kGameOverMoveSeconds; elapsed += Time::deltaTime()) {
         const float t = elapsed / kGameOverMoveSeconds;
@@ -336,8 +354,9 @@ FrameTask BrickGenerator::Thread_SinkToLimit(FieldMove move)
     SettleMove(move);
 }
 
-FrameTask BrickGenerator::Thread_MoveDownOneRow(FieldMove move)
+FrameTask BrickGenerator::Thread_MoveDownOneRow()
 {
+    const FieldMove& move = _fieldMove;
     using Path = FieldMove::Path;
     for (float elapsed = 0; elapsed < kMoveSeconds; elapsed += Time::deltaTime()) {
         if (elapsed < kMoveSwitch) {
@@ -416,13 +435,12 @@ void BrickGenerator::CreateBreakEffect_Brick(const PendingEffect& effect)
     const float width = effect.modelScale.x;
     const float height = effect.modelScale.y;
     const Vector3 pieceSize { width / static_cast<float>(columns), height / static_cast<float>(rows), 0 };
-    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
-    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+    Material modelMat = TakeMaterial(MaterialHolder::_Material_BreakEffect, effect.modelColor);
+    Material shadowMat = TakeMaterial(MaterialHolder::_Material_BreakEffect_Shadow, effect.shadowColor);
     const float forceScale = power ? 5.0f : 1.0f;
     const Vector2 forcePoint = effect.impactPosition.xy() * forceScale;
 
-    std::vector<BrickBreakEffect*> pieces;
-    pieces.reserve(static_cast<std::size_t>(columns * rows));
+    std::vector<BrickBreakEffect*> pieces = TakePieceList(static_cast<std::size_t>(columns * rows));
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
@@ -447,11 +465,10 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
 {
     const float a = effect.modelScale.x / 2;
     const float edge = 0.25f * a;
-    Material modelMat = MaterialHolder::_Material_BreakEffect.CopyWithColor(effect.modelColor);
-    Material shadowMat = MaterialHolder::_Material_BreakEffect_Shadow.CopyWithColor(effect.shadowColor);
+    Material modelMat = TakeMaterial(MaterialHolder::_Material_BreakEffect, effect.modelColor);
+    Material shadowMat = TakeMaterial(MaterialHolder::_Material_BreakEffect_Shadow, effect.shadowColor);
 
-    std::vector<BrickBreakEffect*> pieces;
-    pieces.reserve(kPickUpPieces);
+    std::vector<BrickBreakEffect*> pieces = TakePieceList(kPickUpPieces);
     for (int i = 0; i < kPickUpPieces; ++i) {
         BrickBreakEffect* piece = ObjectPoolHolder::GetObject<BrickBreakEffect>(*_transform);
         if (!piece)
@@ -470,7 +487,7 @@ void BrickGenerator::CreateBreakEffect_PickUp(const PendingEffect& effect)
     _thread_BreakEffect_List.Add(Thread_PickUpEffect(std::move(pieces), modelMat, shadowMat));
 }
 
-void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
+void BrickGenerator::EndEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat)
 {
     for (BrickBreakEffect* piece : pieces) {
         const auto listed = std::find(_breakEffect_List.begin(), _breakEffect_List.end(), piece);
@@ -478,6 +495,32 @@ void BrickGenerator::RemovePieces(const std::vector<BrickBreakEffect*>& pieces)
             _breakEffect_List.erase(listed);
     }
     ObjectPoolHolder::PutObjectList(pieces);
+    pieces.clear();
+    _sparePieceLists.push_back(std::move(pieces));
+    _spareMaterials.push_back(std::move(modelMat));
+    _spareMaterials.push_back(std::move(shadowMat));
+}
+
+std::vector<BrickBreakEffect*> BrickGenerator::TakePieceList(std::size_t count)
+{
+    std::vector<BrickBreakEffect*> pieces;
+    if (!_sparePieceLists.empty()) {
+        pieces = std::move(_sparePieceLists.back());
+        _sparePieceLists.pop_back();
+    }
+    pieces.reserve(count);
+    return pieces;
+}
+
+Material BrickGenerator::TakeMaterial(const Material& source, Color color)
+{
+    if (_spareMaterials.empty())
+        return source.CopyWithColor(color);
+    Material material = std::move(_spareMaterials.back());
+    _spareMaterials.pop_back();
+    material.Set(source);
+    material.color(color);
+    return material;
 }
 
 FrameTask BrickGenerator::Thread_BrickEffect(
@@ -503,7 +546,7 @@ FrameTask BrickGenerator::Thread_BrickEffect(
         }
         co_await NextStep {};
     }
-    RemovePieces(pieces);
+    EndEffect(std::move(pieces), std::move(modelMat), std::move(shadowMat));
 }
 
 FrameTask BrickGenerator::Thread_PickUpEffect(
@@ -530,7 +573,7 @@ FrameTask BrickGenerator::Thread_PickUpEffect(
             piece->_transform->localScale({ s, s, s });
         co_await NextStep {};
     }
-    RemovePieces(pieces);
+    EndEffect(std::move(pieces), std::move(modelMat), std::move(shadowMat));
 }
 
 void BrickGenerator::SetPickUpRingScale(BallPickUp& pickUp, float scale)

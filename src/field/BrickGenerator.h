@@ -9,6 +9,7 @@
 #include "platform/tasks/TaskList.h"
 #include "platform/tasks/TaskSlot.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     TaskSlot _thread_SetNewTurn;
     TaskSlot _thread_PickUpPumping;
     TaskList _thread_BreakEffect_List;
+    // Of ended break effects: a volley breaks bricks all the time. The pieces of an ended effect
+    // still point at its materials from the pool, where they are not drawn.
+    std::vector<std::vector<BrickBreakEffect*>> _sparePieceLists;
+    std::vector<Material> _spareMaterials;
 
     // Serves only the row layout; seeded from the run's source at Initialize.
     static Random _random;
@@ -105,20 +110,25 @@ private:
         std::vector<Path> pickUpPaths;
         bool reachesLimit = false; // a brick reaches the bottom row: the game-over sink
     };
+    NewRow _newRow;
+    FieldMove _fieldMove;
 
     // The new turn's phases, awaited in order: spawn the row, pop it in, move the field down.
+    // The new row and the field's move live in `_newRow` and `_fieldMove`, which keep their room:
+    // one new turn runs at a time.
     FrameTask Thread_SetNewTurn();
-    NewRow SpawnRow(int durability);
+    void SpawnRow(int durability);
     // Marks `count` random columns that are neither marked nor taken (draws from `_random`).
-    static void MarkColumns(std::vector<bool>& marks, int count, const std::vector<bool>& taken);
+    using ColumnMarks = std::array<bool, 6>; // one per brick column
+    static void MarkColumns(ColumnMarks& marks, int count, const ColumnMarks& taken);
     // Both put the new object on the field, listed, with its collider still off.
     Brick* SpawnBrick(int column, int row, int hp);
     BallPickUp* SpawnPickUp(int column, int row);
-    FrameTask Thread_PopIn(std::vector<Brick*> bricks, std::vector<BallPickUp*> pickUps);
+    FrameTask Thread_PopIn();
     // Lowers every row index and turns the colliders off; `turn` sets the bricks' end colours.
-    FieldMove PrepareMoveDown(int turn);
-    FrameTask Thread_SinkToLimit(FieldMove move);
-    FrameTask Thread_MoveDownOneRow(FieldMove move);
+    void PrepareMoveDown(int turn);
+    FrameTask Thread_SinkToLimit();
+    FrameTask Thread_MoveDownOneRow();
     static void PlaceAlong(
         const FieldMove& move, Vector3 FieldMove::Path::*from, Vector3 FieldMove::Path::*to, float t);
     static void ShadeAlong(const FieldMove& move, float t);
@@ -131,7 +141,10 @@ private:
     void CreateBreakEffect_PickUp(const PendingEffect& effect);
     void MakePendingEffects();
     void PushPiece(BrickBreakEffect& piece, Vector3 impactPosition, float forceScale, Vector2 forcePoint);
-    void RemovePieces(const std::vector<BrickBreakEffect*>& pieces);
+    // The pieces back to the pool; their list and materials are kept for the next effect.
+    void EndEffect(std::vector<BrickBreakEffect*> pieces, Material modelMat, Material shadowMat);
+    std::vector<BrickBreakEffect*> TakePieceList(std::size_t count);
+    Material TakeMaterial(const Material& source, Color color);
     void SetPickUpRingScale(BallPickUp& pickUp, float scale);
 
     std::vector<PendingEffect> _pendingEffects;

@@ -16,6 +16,8 @@
 #include "shoot/ShootRules.h"
 #include "shoot/Shooter.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr float kRadius = ShootRules::kBallRadius;
@@ -157,4 +159,7 @@ void ShootScene::BuildBall(GameObject& object)
     CircleRenderer& model = AddDisc(object, "_transform_Model");
     ball._transform_Model = &model.transform();
     ball._renderer_Model = &model;
+    // Each renderer's own material is made with the pooled ball; recolouring it in play reuses it.
+    for (Renderer* renderer : std::initializer_list<Renderer*> { ball._trailShadow, ball._trail, &shadow, &model })
+        renderer->materialInstance();
 }

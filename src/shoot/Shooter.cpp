@@ -67,9 +67,11 @@ Shooter::Shooter(GameObject& owner)
              &_ball_TurnEnded_List, &_ball_Spare_List })
         list->reserve(kListCapacity);
     _pickUpBall_List.reserve(kListCapacity);
+    _addBallFrom.reserve(kListCapacity);
     _pickUpDrop_Pending.reserve(kListCapacity);
     _thread_Move_List.Reserve(kListCapacity);
     _thread_GatherBall_List.Reserve(kListCapacity);
+    _thread_PickUpDrop_List.Reserve(kListCapacity);
     _thread_GatherBall_Prepared.reserve(kListCapacity);
     _strBuilder.reserve(16);
 }
@@ -279,8 +281,8 @@ void Shooter::AddBall(std::function<void()> endCallback)
 FrameTask Shooter::Thread_AddBall()
 {
     if (!_pickUpBall_List.empty()) {
-        std::vector<Vector3> from;
-        from.reserve(_pickUpBall_List.size());
+        std::vector<Vector3>& from = _addBallFrom;
+        from.clear();
         for (Ball* ball : _pickUpBall_List)
             from.push_back(ball->_transform->position());
         const Color ballColor = VolleyColor();

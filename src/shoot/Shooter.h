@@ -92,6 +92,8 @@ public:
     std::vector<Ball*> _ball_TurnEnded_List;
     std::vector<Ball*> _ball_Spare_List;
     std::vector<Ball*> _pickUpBall_List;
+    // Where the picked-up balls gather from; kept with its room, one gathering runs at a time.
+    std::vector<Vector3> _addBallFrom;
     // Pieces of the game-over burst still out of the pool.
     std::vector<BrickBreakEffect*> _breakEffect_List;
 

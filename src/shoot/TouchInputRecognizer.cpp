@@ -7,6 +7,7 @@ TouchInputRecognizer::Announcer TouchInputRecognizer::_AnnounceTouch_Stay;
 TouchInputRecognizer::Announcer TouchInputRecognizer::_AnnounceTouch_End;
 TouchInputRecognizer::Announcer TouchInputRecognizer::_AnnounceTouch_Cancel;
 std::shared_ptr<Swipe> TouchInputRecognizer::_currentSwipe;
+std::shared_ptr<Swipe> TouchInputRecognizer::_spareSwipe;
 bool TouchInputRecognizer::_pause = false;
 int TouchInputRecognizer::_touchIndex = -1;
 
@@ -71,8 +72,12 @@ void TouchInputRecognizer::RecognizeMouseInput()
 
 void TouchInputRecognizer::SetInputStart(Vector3 position)
 {
-    // One small object per gesture; an open swipe is replaced without an end event.
-    _currentSwipe = std::make_shared<Swipe>();
+    // An open swipe is replaced without an end event; the last one is reused once nothing holds it.
+    if (_spareSwipe.use_count() == 1)
+        *_spareSwipe = Swipe {};
+    else
+        _spareSwipe = std::make_shared<Swipe>();
+    _currentSwipe = _spareSwipe;
     _currentSwipe->_StartPosition = position;
     Announce(_AnnounceTouch_Start);
 }

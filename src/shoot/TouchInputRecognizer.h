@@ -40,6 +40,7 @@ private:
 
     // Shared so that a receiver that pauses the recognizer mid-call does not free the swipe it reads.
     static std::shared_ptr<Swipe> _currentSwipe;
+    static std::shared_ptr<Swipe> _spareSwipe;
     static bool _pause;
     static int _touchIndex;
 };

@@ -39,11 +39,15 @@ public:
     static constexpr std::size_t kReservedBalls = 512;
     // Triggers one ball passes through in a step, twice over (touched, then still inside).
     static constexpr std::size_t kReservedTouches = 64;
+    // What a step gathers of each kind: a full field's bricks or pickups, the walls and more.
+    static constexpr std::size_t kReservedObstacles = 128;
 
     BallSolver()
     {
         _balls.reserve(kReservedBalls);
         _touched.reserve(kReservedTouches);
+        _solids.reserve(kReservedObstacles);
+        _triggers.reserve(kReservedObstacles);
     }
 
     int Add(BallState state);

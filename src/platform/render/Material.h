@@ -29,6 +29,11 @@ public:
     BlendMode blend() const { return _data->blend; }
     void blend(BlendMode value) { _data->blend = value; }
 
+    // The settings of `source` (not its identity).
+    void Set(const Material& source) { *_data = *source._data; }
+    // No other handle shares this material.
+    bool Unshared() const { return _data.use_count() == 1; }
+
     // Same underlying material (not merely equal settings).
     bool operator==(const Material& other) const { return _data == other._data; }
 

@@ -13,6 +13,8 @@ Renderer::~Renderer() { RenderSystem::Remove(*this); }
 
 void Renderer::material(Material value)
 {
+    if (_ownsMaterial)
+        _spareInstance = std::move(_material);
     _material = std::move(value);
     _ownsMaterial = false;
 }
@@ -20,7 +22,13 @@ void Renderer::material(Material value)
 Material& Renderer::materialInstance()
 {
     if (!_ownsMaterial) {
-        _material = _material.Copy();
+        if (_spareInstance && _spareInstance->Unshared()) {
+            _spareInstance->Set(_material);
+            _material = std::move(*_spareInstance);
+        } else {
+            _material = _material.Copy();
+        }
+        _spareInstance.reset();
         _ownsMaterial = true;
     }
     return _material;

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 #include <cstdint>
+#include <optional>
 
 class Canvas;
 
@@ -40,6 +41,9 @@ private:
 
     Material _material;
     bool _ownsMaterial = false;
+    // The last instance, once the shared material is back: pooled objects are given their shared
+    // material back and an instance again every volley, and an unshared one is reused.
+    std::optional<Material> _spareInstance;
     int _sortingOrder = 0;
     std::uint64_t _creationOrder;
     int _activeIndex = -1; // place in the render system's list of active renderers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tasks/FramePool.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -34,6 +36,10 @@ public:
         std::coroutine_handle<> continuation; // the awaiting parent (children only)
         TaskWait wait; // what the innermost task waits for (root only)
         std::exception_ptr error;
+
+        // Frames come from the pool: tasks are started in fixed ticks and volleys start one per ball.
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Free(frame, size); }
 
         FrameTask get_return_object();
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -164,6 +164,18 @@ TEST_F(Renderers, SharedMaterialRecoloursEveryHolderAndAnInstanceOnlyItsOwn)
     right.material(shared);
     RenderFrame();
     EXPECT_EQ(At(70, 50), kRedPx);
+
+    // The next instance starts from the shared settings again; one that someone else still holds
+    // is never handed out a second time.
+    Material kept = right.materialInstance();
+    EXPECT_EQ(kept.color(), shared.color());
+    kept.color(kBlue);
+    right.material(shared);
+    right.materialInstance().color(kGreen);
+    RenderFrame();
+    EXPECT_EQ(kept.color(), kBlue);
+    EXPECT_EQ(At(30, 50), kRedPx);
+    EXPECT_EQ(At(70, 50), kGreenPx);
 }
 
 TEST_F(Renderers, DashedLineScrollsWithItsOffset)

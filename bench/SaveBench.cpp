@@ -1,12 +1,13 @@
 // Saving a 42-brick game (serialise, write, fsync, rename) beside a plain write, fsync and rename
-// of the same bytes. Interleave the two at random (--benchmark_enable_random_interleaving) so
-// the disk's moods fall on both alike.
+// of the same bytes, and what the frame's thread pays when the writer thread saves it. Interleave the two at random
+// (--benchmark_enable_random_interleaving) so the disk's moods fall on both alike.
 #include "BenchSetup.h"
 
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/SaveWriter.h"
 #include "store/GameStatus.h"
 #include "store/SaveData_GameStatus.h"
 #include "store/UserData.h"
@@ -60,6 +61,19 @@ void BM_GameSave(benchmark::State& state)
     for (auto _ : state)
         UserData::_GameStatus(f.status);
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+// What the frame's thread pays for a save when the writer thread puts it on disk: the bytes made
+// and handed over (a save of the same file still queued takes the new bytes in its place).
+void BM_GameSaveHandOff(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    SaveWriter& writer = SaveWriter::Instance();
+    writer.SetMode(SaveWriter::Mode::Background);
+    for (auto _ : state)
+        UserData::_GameStatus(f.status);
+    // Written before the next benchmark runs, so that it does not share the disk.
+    writer.SetMode(SaveWriter::Mode::Immediate);
 }
 
 bool RawSave(const std::string& bytes, const std::filesystem::path& temporary, const std::filesystem::path& target)
@@ -117,6 +131,7 @@ double P99(const std::vector<double>& v) { return BenchSetup::Percentile(v, 0.99
 } // namespace
 
 BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+BENCHMARK(BM_GameSaveHandOff)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_RawWriteRename)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_RawWriteRenameFolderSync)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();

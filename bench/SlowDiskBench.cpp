@@ -2,13 +2,15 @@
 // on the writer thread as the window has them: on the machine's disk ("normal"), and on a disk
 // slowed by a delay before every write ("slow"). The reference ("inline") puts the same slowed
 // saves back on the frame's thread, as they were before the writer, to show what the figure would
-// see. Each frame is drawn, as the window draws it.
+// see. Each frame is drawn, as the window draws it. The three take turns in blocks of frames of
+// the same game, so that the machine's moods fall on all of them alike.
 //
-//     bench_disk --writer normal|slow|inline [--frames N] [--delay-ms D]
+//     bench_disk [--frames N] [--delay-ms D] [--block B]
 //
-// Prints one JSON object: the median, p99 and worst frame and the worst frame that asked for a
-// save (milliseconds of wall time), the saves asked for, written and replaced, the longest time
-// the disk was behind (some save not yet acknowledged) and the shortest turn.
+// N frames for each writer. Prints one JSON object with, for each writer, the median, p99 and
+// worst frame and the worst frame that asked for a save (milliseconds of wall time), the saves
+// asked for, written and replaced, and the longest time the disk was behind (some save not yet
+// acknowledged); and the shortest turn of the game.
 #include "AutoPlayer.h"
 #include "BenchSetup.h"
 #include "GameSession.h"
@@ -19,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,22 +31,40 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+struct Writer {
+    const char* name;
+    SaveWriter::Mode mode;
+    bool slowed;
+    std::vector<double> frames;
+    std::vector<double> saving;
+    SaveWriter::Stats counted;
+    double longestBehindMs = 0;
+};
+
+void Add(SaveWriter::Stats& sum, const SaveWriter::Stats& before, const SaveWriter::Stats& after)
+{
+    sum.requested += after.requested - before.requested;
+    sum.replaced += after.replaced - before.replaced;
+    sum.written += after.written - before.written;
+    sum.failed += after.failed - before.failed;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    std::string writer = "normal";
     int frames = 3600;
     int delayMs = 50;
+    int block = 120;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--writer") == 0)
-            writer = argv[++i];
-        else if (std::strcmp(argv[i], "--frames") == 0)
+        if (std::strcmp(argv[i], "--frames") == 0)
             frames = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--delay-ms") == 0)
             delayMs = std::atoi(argv[++i]);
-    }
-    if (writer != "normal" && writer != "slow" && writer != "inline") {
-        std::cerr << "bench_disk: --writer normal|slow|inline\n";
-        return 2;
+        else if (std::strcmp(argv[i], "--block") == 0)
+            block = std::max(1, std::atoi(argv[++i]));
     }
     Log::SetEcho(false);
     const std::filesystem::path dir = BenchSetup::TempDir("tumbleshot-disk");
@@ -63,74 +85,85 @@ int main(int argc, char** argv)
         play.acceptRevive = true;
         AutoPlayer player(session, play);
         player.Attach();
-        // The window's arrangement: nothing waits for the writer but quitting.
-        SaveWriter& saves = SaveWriter::Instance();
-        saves.SetMode(writer == "inline" ? SaveWriter::Mode::Immediate : SaveWriter::Mode::Background);
-        if (writer != "normal")
-            saves.SetWriteSeam([delayMs](const std::filesystem::path&) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            });
         while (!InGameController::_instance || InGameController::_CurrentTurn() < 1)
             session.RunFrame();
 
+        // The window's arrangement, Background: nothing waits for the writer but quitting.
+        Writer writers[] = { { "normal", SaveWriter::Mode::Background, false, {}, {}, {}, 0 },
+            { "slow", SaveWriter::Mode::Background, true, {}, {}, {}, 0 },
+            { "inline", SaveWriter::Mode::Immediate, true, {}, {}, {}, 0 } };
+        SaveWriter& saves = SaveWriter::Instance();
+        std::atomic<bool> slowDisk = false;
+        saves.SetWriteSeam([delayMs, &slowDisk](const std::filesystem::path&) {
+            if (slowDisk)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        });
         using Clock = std::chrono::steady_clock;
-        std::vector<double> all;
-        std::vector<double> saving;
-        all.reserve(static_cast<std::size_t>(frames));
-        saves.Drain();
-        const SaveWriter::Stats first = saves.stats();
-        double longestPendingMs = 0;
-        Clock::time_point pendingSince {};
-        bool pending = false;
         int turn = InGameController::_CurrentTurn();
         int turnStart = 0;
         int shortestTurn = 0;
-        for (int frame = 0; frame < frames && !session.QuitRequested(); ++frame) {
-            const std::uint64_t asked = saves.stats().requested;
-            const auto before = Clock::now();
-            session.RunFrame();
-            session.Render();
-            const auto after = Clock::now();
-            const double ms = std::chrono::duration<double, std::milli>(after - before).count();
-            all.push_back(ms);
-            const SaveWriter::Stats now = saves.stats();
-            if (now.requested != asked)
-                saving.push_back(ms);
-            const bool waiting = now.written + now.failed + now.replaced < now.requested;
-            if (waiting && !pending)
-                pendingSince = before;
-            if (pending || waiting)
-                longestPendingMs = std::max(
-                    longestPendingMs, std::chrono::duration<double, std::milli>(after - pendingSince).count());
-            pending = waiting;
-            const int current = InGameController::_CurrentTurn();
-            if (current != turn) {
-                // A new game starts its turns again: only a turn played to its end counts.
-                if (current == turn + 1)
-                    shortestTurn = shortestTurn == 0 ? frame - turnStart : std::min(shortestTurn, frame - turnStart);
-                turn = current;
-                turnStart = frame;
+        int frame = 0;
+        for (int round = 0; round * block < frames && !session.QuitRequested(); ++round) {
+            for (Writer& writer : writers) {
+                // Between blocks, outside the timed frames; every block ends with its saves on disk.
+                saves.SetMode(writer.mode);
+                slowDisk = writer.slowed;
+                const SaveWriter::Stats first = saves.stats();
+                Clock::time_point behindSince {};
+                bool behind = false;
+                for (int i = 0; i < block && !session.QuitRequested(); ++i, ++frame) {
+                    const std::uint64_t asked = saves.stats().requested;
+                    const auto before = Clock::now();
+                    session.RunFrame();
+                    session.Render();
+                    const auto after = Clock::now();
+                    const double ms = std::chrono::duration<double, std::milli>(after - before).count();
+                    writer.frames.push_back(ms);
+                    const SaveWriter::Stats now = saves.stats();
+                    if (now.requested != asked)
+                        writer.saving.push_back(ms);
+                    const bool waiting = now.written + now.failed + now.replaced < now.requested;
+                    if (waiting && !behind)
+                        behindSince = before;
+                    if (behind || waiting)
+                        writer.longestBehindMs = std::max(writer.longestBehindMs,
+                            std::chrono::duration<double, std::milli>(after - behindSince).count());
+                    behind = waiting;
+                    const int current = InGameController::_CurrentTurn();
+                    if (current != turn) {
+                        // A new game starts its turns again: only a turn played to its end counts.
+                        if (current == turn + 1)
+                            shortestTurn
+                                = shortestTurn == 0 ? frame - turnStart : std::min(shortestTurn, frame - turnStart);
+                        turn = current;
+                        turnStart = frame;
+                    }
+                }
+                saves.Drain();
+                Add(writer.counted, first, saves.stats());
             }
         }
-        saves.Drain();
-        const SaveWriter::Stats last = saves.stats();
-        j["writer"] = writer;
-        j["delay_ms"] = writer == "normal" ? 0 : delayMs;
-        j["frames"] = all.size();
-        j["median_ms"] = BenchSetup::Median(all);
-        j["p99_ms"] = BenchSetup::Percentile(all, 0.99);
-        j["max_ms"] = BenchSetup::Percentile(all, 1.0);
-        j["save_frames"] = saving.size();
-        j["save_frame_max_ms"] = saving.empty() ? 0.0 : BenchSetup::Percentile(saving, 1.0);
-        j["saves_requested"] = last.requested - first.requested;
-        j["saves_written"] = last.written - first.written;
-        j["saves_replaced"] = last.replaced - first.replaced;
-        j["saves_failed"] = last.failed - first.failed;
-        j["longest_unacknowledged_ms"] = longestPendingMs;
+        for (const Writer& writer : writers) {
+            nlohmann::ordered_json w;
+            w["delay_ms"] = writer.slowed ? delayMs : 0;
+            w["frames"] = writer.frames.size();
+            w["median_ms"] = BenchSetup::Median(writer.frames);
+            w["p99_ms"] = BenchSetup::Percentile(writer.frames, 0.99);
+            w["max_ms"] = BenchSetup::Percentile(writer.frames, 1.0);
+            w["save_frames"] = writer.saving.size();
+            w["save_frame_max_ms"] = writer.saving.empty() ? 0.0 : BenchSetup::Percentile(writer.saving, 1.0);
+            w["saves_requested"] = writer.counted.requested;
+            w["saves_written"] = writer.counted.written;
+            w["saves_replaced"] = writer.counted.replaced;
+            w["saves_failed"] = writer.counted.failed;
+            w["longest_behind_ms"] = writer.longestBehindMs;
+            j[writer.name] = w;
+        }
         // Headless frames run faster than the window's: a turn takes this many frames of 1/60 s there.
         j["shortest_turn_frames"] = shortestTurn;
         j["shortest_turn_window_ms"] = shortestTurn * 1000.0 / 60.0;
         j["turns"] = player.highestTurn();
+        j["block_frames"] = block;
         saves.SetWriteSeam(nullptr);
     }
     std::filesystem::remove_all(dir);

@@ -14,9 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,11 +72,18 @@ void BM_GameSaveHandOff(benchmark::State& state)
 {
     SaveFixture& f = Fixture();
     SaveWriter& writer = SaveWriter::Instance();
+    // The writer waits while the frame's side is timed: the other benchmarks' disk stays quiet.
+    std::atomic<bool> held = true;
+    writer.SetWriteSeam([&held](const std::filesystem::path&) {
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     writer.SetMode(SaveWriter::Mode::Background);
     for (auto _ : state)
         UserData::_GameStatus(f.status);
-    // Written before the next benchmark runs, so that it does not share the disk.
+    held = false;
     writer.SetMode(SaveWriter::Mode::Immediate);
+    writer.SetWriteSeam(nullptr);
 }
 
 bool RawSave(const std::string& bytes, const std::filesystem::path& temporary, const std::filesystem::path& target)

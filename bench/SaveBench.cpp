@@ -1,21 +1,25 @@
 // Saving a 42-brick game (serialise, write, fsync, rename) beside a plain write, fsync and rename
-// of the same bytes. Interleave the two at random (--benchmark_enable_random_interleaving) so
-// the disk's moods fall on both alike.
+// of the same bytes, and what the frame's thread pays when the writer thread saves it. Interleave the two at random
+// (--benchmark_enable_random_interleaving) so the disk's moods fall on both alike.
 #include "BenchSetup.h"
 
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/SaveWriter.h"
 #include "store/GameStatus.h"
 #include "store/SaveData_GameStatus.h"
 #include "store/UserData.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +64,26 @@ void BM_GameSave(benchmark::State& state)
     for (auto _ : state)
         UserData::_GameStatus(f.status);
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
+}
+
+// What the frame's thread pays for a save when the writer thread puts it on disk: the bytes made
+// and handed over (a save of the same file still queued takes the new bytes in its place).
+void BM_GameSaveHandOff(benchmark::State& state)
+{
+    SaveFixture& f = Fixture();
+    SaveWriter& writer = SaveWriter::Instance();
+    // The writer waits while the frame's side is timed: the other benchmarks' disk stays quiet.
+    std::atomic<bool> held = true;
+    writer.SetWriteSeam([&held](const std::filesystem::path&) {
+        while (held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    writer.SetMode(SaveWriter::Mode::Background);
+    for (auto _ : state)
+        UserData::_GameStatus(f.status);
+    held = false;
+    writer.SetMode(SaveWriter::Mode::Immediate);
+    writer.SetWriteSeam(nullptr);
 }
 
 bool RawSave(const std::string& bytes, const std::filesystem::path& temporary, const std::filesystem::path& target)
@@ -117,6 +141,7 @@ double P99(const std::vector<double>& v) { return BenchSetup::Percentile(v, 0.99
 } // namespace
 
 BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
+BENCHMARK(BM_GameSaveHandOff)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_RawWriteRename)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();
 BENCHMARK(BM_RawWriteRenameFolderSync)->Unit(benchmark::kMicrosecond)->ComputeStatistics("p99", P99)->UseRealTime();

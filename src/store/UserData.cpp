@@ -6,6 +6,7 @@
 #include "platform/nrbf/NrbfReader.h"
 #include "platform/nrbf/NrbfWriter.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveWriter.h"
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
 
 void UserData::Initialize()
 {
+    // A load sees every save asked for before it.
+    SaveWriter::Instance().Drain();
     _fileName_Dic.clear();
     _fileName_Dic.emplace(typeid(SaveData_Progress), "d1");
     _fileName_Dic.emplace(typeid(SaveData_Setting), "d2");
@@ -100,12 +103,13 @@ void UserData::Save(const SaveData& data)
     }
     if (_unreadable.contains(typeid(data)))
         return;
-    const NrbfWriteResult written = NrbfWriter::Write(data.ToNrbf(NrbfWriter::RecordLibrary()));
+    NrbfWriteResult written = NrbfWriter::Write(data.ToNrbf(NrbfWriter::RecordLibrary()));
     if (!written.Ok()) {
         Log::Error("UserData.Save() / " + found->second + ": " + written._error);
         return;
     }
-    AtomicFile::Write(PathOf(typeid(data)), written._bytes);
+    // Only the bytes are made here; the writer thread puts them on disk.
+    SaveWriter::Instance().Save(PathOf(typeid(data)), std::move(written._bytes), found->second);
 }
 
 std::int32_t UserData::_Score_Best() { return _progress._score_Best; }

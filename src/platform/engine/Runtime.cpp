@@ -21,6 +21,7 @@
 #include "platform/render/sdl/SdlWindowBackend.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/ui/UIRoot.h"
@@ -51,6 +52,9 @@ void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
         FontLocator::UseCache(AppFolders::Cache() / "fonts");
         Settings::Load(AppFolders::Data() / "settings");
     }
+    // Saves leave the frame's thread; headless frames end with theirs on disk, as tests expect.
+    SaveWriter::Instance().SetMode(
+        options.display == Runtime::Display::Window ? SaveWriter::Mode::Background : SaveWriter::Mode::EachFrame);
     PreferenceStore::Instance().Open(AppFolders::Config() / "prefs");
     Random::SeedShared(options.seed);
     Device::Reset();
@@ -105,6 +109,7 @@ Runtime::Runtime(const Options& options)
     InstallHooks();
     if (options.buildScene)
         options.buildScene(*_engine);
+    SaveWriter::Instance().EndFrame();
 }
 
 Runtime::~Runtime()
@@ -114,6 +119,8 @@ Runtime::~Runtime()
     _engine->DestroyScene();
     _engine.reset();
     _physics.reset();
+    // Every way out but a kill comes here: what is queued reaches the disk first.
+    SaveWriter::Instance().SetMode(SaveWriter::Mode::Immediate);
     Log::CloseFile();
 }
 
@@ -205,6 +212,7 @@ void Runtime::RunFrame(float realDelta)
 {
     _engine->RunFrame(realDelta);
     _audio->Update(realDelta);
+    SaveWriter::Instance().EndFrame();
 }
 
 bool Runtime::QuitRequested() const { return _engine->QuitRequested() || Device::QuitRequested(); }

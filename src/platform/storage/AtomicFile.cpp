@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -86,10 +87,9 @@ std::filesystem::path AtomicFile::TemporaryPath(const std::filesystem::path& pat
     return temporary;
 }
 
-std::optional<AtomicFile::Temporary> AtomicFile::CreateTemporary(const std::filesystem::path& target)
+std::optional<AtomicFile::Temporary> AtomicFile::OpenTemporary(const std::filesystem::path& target, int& error)
 {
     RemoveStaleTemporaries(target);
-    int error = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::filesystem::path name = TemporaryPath(target);
         name += UniqueSuffix();
@@ -100,30 +100,19 @@ std::optional<AtomicFile::Temporary> AtomicFile::CreateTemporary(const std::file
             error = errno;
             ::close(fd);
             ::unlink(name.c_str());
-            break;
+            return std::nullopt;
         }
         error = errno;
         if (error != EEXIST)
             break;
     }
-    LogFailure(target, "open", error);
     return std::nullopt;
 }
 
-void AtomicFile::Discard(Temporary& temporary)
-{
-    if (temporary.fd >= 0)
-        ::close(temporary.fd);
-    temporary.fd = -1;
-    if (!temporary.path.empty())
-        ::unlink(temporary.path.c_str());
-    temporary.path.clear();
-}
-
-bool AtomicFile::Commit(Temporary& temporary, const std::filesystem::path& target)
+bool AtomicFile::CommitQuietly(Temporary& temporary, const std::filesystem::path& target, Failure& failure)
 {
     const auto fail = [&](const char* step, int error) {
-        LogFailure(target, step, error);
+        failure = { step, error };
         Discard(temporary);
         return false;
     };
@@ -142,22 +131,63 @@ bool AtomicFile::Commit(Temporary& temporary, const std::filesystem::path& targe
     return true;
 }
 
+std::optional<AtomicFile::Temporary> AtomicFile::CreateTemporary(const std::filesystem::path& target)
+{
+    int error = 0;
+    std::optional<Temporary> temporary = OpenTemporary(target, error);
+    if (!temporary)
+        LogFailure(target, "open", error);
+    return temporary;
+}
+
+void AtomicFile::Discard(Temporary& temporary)
+{
+    if (temporary.fd >= 0)
+        ::close(temporary.fd);
+    temporary.fd = -1;
+    if (!temporary.path.empty())
+        ::unlink(temporary.path.c_str());
+    temporary.path.clear();
+}
+
+bool AtomicFile::Commit(Temporary& temporary, const std::filesystem::path& target)
+{
+    Failure failure;
+    if (CommitQuietly(temporary, target, failure))
+        return true;
+    LogFailure(target, failure.step, failure.error);
+    return false;
+}
+
 bool AtomicFile::Write(const std::filesystem::path& path, std::span<const std::byte> bytes)
 {
-    std::optional<Temporary> temporary = CreateTemporary(path);
-    if (!temporary)
-        return false;
-    if (!WriteAll(temporary->fd, bytes.data(), bytes.size())) {
-        LogFailure(path, "write", errno);
-        Discard(*temporary);
-        return false;
-    }
-    return Commit(*temporary, path);
+    std::string error;
+    if (TryWrite(path, bytes, error))
+        return true;
+    Log::Error("AtomicFile.Write() / " + path.string() + ": " + error);
+    return false;
 }
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes)
 {
     return Write(path, std::as_bytes(std::span<const char>(bytes.data(), bytes.size())));
+}
+
+bool AtomicFile::TryWrite(const std::filesystem::path& path, std::span<const std::byte> bytes, std::string& error)
+{
+    Failure failure { "open", 0 };
+    std::optional<Temporary> temporary = OpenTemporary(path, failure.error);
+    if (temporary) {
+        if (WriteAll(temporary->fd, bytes.data(), bytes.size())) {
+            if (CommitQuietly(*temporary, path, failure))
+                return true;
+        } else {
+            failure = { "write", errno };
+            Discard(*temporary);
+        }
+    }
+    error = std::string(failure.step) + " failed: " + std::generic_category().message(failure.error);
+    return false;
 }
 
 bool AtomicFile::KeepAsBad(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // False (and one log line) on any failure; the old file is then kept.
     static bool Write(const std::filesystem::path& path, std::span<const std::byte> bytes);
     static bool Write(const std::filesystem::path& path, std::string_view bytes);
+    // As Write(), but a failure is described in `error` ("rename failed: ...") instead of the log,
+    // for a thread that must not write to it.
+    static bool TryWrite(const std::filesystem::path& path, std::span<const std::byte> bytes, std::string& error);
 
     // The bytes when RegularFile::Load() read the file, else nothing.
     static std::optional<std::vector<std::byte>> Read(const std::filesystem::path& path, std::size_t maxBytes);
@@ -37,4 +41,13 @@ public:
     static void Discard(Temporary& temporary);
     // The start of every temporary's name for `path` ("PATH.tmp").
     static std::filesystem::path TemporaryPath(const std::filesystem::path& path);
+
+private:
+    struct Failure {
+        const char* step = "";
+        int error = 0;
+    };
+
+    static std::optional<Temporary> OpenTemporary(const std::filesystem::path& target, int& error);
+    static bool CommitQuietly(Temporary& temporary, const std::filesystem::path& target, Failure& failure);
 };

@@ -3,9 +3,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveWriter.h"
 
 #include <charconv>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -83,6 +85,8 @@ PreferenceStore& PreferenceStore::Instance()
 
 void PreferenceStore::Open(const std::filesystem::path& path)
 {
+    // A load sees every save asked for before it.
+    SaveWriter::Instance().Drain();
     _values.clear();
     _path = path;
     _writable = true;
@@ -171,7 +175,10 @@ void PreferenceStore::WriteFile() const
         }
         text += '\n';
     }
-    AtomicFile::Write(_path, text);
+    // Through the same ordered writer as the game's records: a value saved after a record never
+    // reaches the disk before it.
+    const auto bytes = std::as_bytes(std::span<const char>(text.data(), text.size()));
+    SaveWriter::Instance().Save(_path, std::vector<std::byte>(bytes.begin(), bytes.end()), "prefs");
 }
 
 void PreferenceStore::Store(std::string_view key, Value value)

@@ -9,7 +9,7 @@
 #include <variant>
 
 // The platform's preference store: text keys mapped to 32-bit integers or texts, kept across runs.
-// Every change is written through at once (atomically) to the file given to Open(). A key holds one
+// Every change is saved (atomically, through SaveWriter) to the file given to Open(). A key holds one
 // kind of value; reading it as the other kind gives the default.
 class PreferenceStore {
 public:

@@ -78,6 +78,7 @@ std::optional<int> HttpService::Bind(const std::string& host, int port)
     } else if (!_server.bind_to_port(host, port)) {
         return std::nullopt;
     }
+    _server.WidenBacklog();
     if (_context.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         _context.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);

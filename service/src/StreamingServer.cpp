@@ -89,6 +89,12 @@ StreamingServer::StreamingServer(std::string streamPath, std::function<void(int)
 {
 }
 
+void StreamingServer::WidenBacklog()
+{
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, SOMAXCONN);
+}
+
 bool StreamingServer::IsStreamRequest(int sock) const
 {
     // Looked at without reading, so any other request is served untouched.

@@ -10,6 +10,9 @@
 class StreamingServer : public httplib::Server {
 public:
     StreamingServer(std::string streamPath, std::function<void(int socket)> adopt);
+    // cpp-httplib listens with a backlog of 5; a crowd of games reconnecting their streams at
+    // once would wait out SYN retries. Call after binding.
+    void WidenBacklog();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

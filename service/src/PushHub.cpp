@@ -257,7 +257,8 @@ void PushHub::Answer(int fd, Connection& c)
         status = 404;
         Send(fd, JsonReply(status, "Not Found", "unknown push token"));
     }
-    LogLine(client, target, status);
+    // The push token reads the user's messages: it stays out of the log.
+    LogLine(client, target.substr(0, target.find('?')), status);
     if (status != 200)
         return Close(fd);
     c.token = token;

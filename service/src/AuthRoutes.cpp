@@ -73,7 +73,8 @@ void HtmlReply(httplib::Response& res, const std::string& html, int status)
     res.status = status;
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:*");
+    res.set_header("Content-Security-Policy",
+        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:*");
     res.set_content(html, "text/html; charset=utf-8");
 }
 

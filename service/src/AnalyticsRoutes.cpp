@@ -1,9 +1,18 @@
 #include "RouteSupport.h"
 #include "Routes.h"
 
+#include <regex>
+
 namespace {
 
 constexpr size_t kBatchLimit = 500;
+
+// "2026-12-23T11:59:00.250Z" read as "2026-12-23T11:59:00Z": clients may send fractions of a second.
+std::string WholeSeconds(const std::string& time)
+{
+    static const std::regex fraction(R"(^(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})\.\d{1,9})");
+    return std::regex_replace(time, fraction, "$1");
+}
 
 // The batch's events; nothing when any of them is malformed, so a batch is stored whole or not at all.
 std::optional<std::vector<AnalyticsEvent>> ReadEvents(const Json& body, const std::string& receivedAt)
@@ -23,7 +32,7 @@ std::optional<std::vector<AnalyticsEvent>> ReadEvents(const Json& body, const st
         } catch (const std::invalid_argument&) {
             return std::nullopt;
         }
-        if (!RouteSupport::IsId(e.name) || e.name.size() > 100 || !ServiceClock::ParseIso(e.time)
+        if (!RouteSupport::IsId(e.name) || e.name.size() > 100 || !ServiceClock::ParseIso(WholeSeconds(e.time))
             || (!e.userId.empty() && !RouteSupport::IsId(e.userId)))
             return std::nullopt;
         e.receivedAt = receivedAt;

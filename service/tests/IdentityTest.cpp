@@ -283,13 +283,14 @@ TEST_P(IdentityTest, AnalyticsBatchesAreKeptForTheirDays)
     StartService("2026-12-23T12:00:00Z");
     const Json batch { { "events",
         Json::array({ Json { { "name", "TitleSceneBtn_Play" }, { "time", "2026-12-23T11:59:00Z" }, { "user", "" } },
-            Json { { "name", "GameOver" }, { "time", "2026-12-23T11:59:30Z" }, { "user", "u-1" } } }) } };
+            Json { { "name", "GameOver" }, { "time", "2026-12-23T11:59:30.250Z" }, { "user", "u-1" } } }) } };
     EXPECT_EQ(Post("/api/v1/analytics", batch).body, Json::parse(R"({"result":true})"));
     const Json refused[] = {
         Json::object(),
         Json { { "events", "none" } },
         Json { { "events", Json::array({ Json { { "name", "" }, { "time", "2026-12-23T11:59:00Z" } } }) } },
         Json { { "events", Json::array({ Json { { "name", "A" }, { "time", "yesterday" } } }) } },
+        Json { { "events", Json::array({ Json { { "name", "A" }, { "time", "2026-12-23T11:59:30.Z" } } }) } },
         Json { { "events", Json::array({ Json { { "name", 5 }, { "time", "2026-12-23T11:59:00Z" } } }) } },
     };
     for (const Json& body : refused) {

@@ -1,5 +1,6 @@
 #include "AdminCommand.h"
 
+#include "Crypto.h"
 #include "ServiceClock.h"
 #include "Store.h"
 #include "WireDate.h"
@@ -48,7 +49,8 @@ int AdminCommand::Run(Arguments args)
 {
     const std::string dbUrl = args.Option("--db").value_or(Store::DefaultUrl());
     const bool json = args.Flag("--json");
-    const std::string command = args.Next("command (version, notice, ranking, backup, earlier, config, shop)");
+    const std::string command = args.Next(
+        "command (version, notice, ranking, backup, earlier, config, shop, account, identity, push, analytics)");
     const auto store = Store::Open(dbUrl, 1);
     Json result;
     if (command == "version")
@@ -65,6 +67,14 @@ int AdminCommand::Run(Arguments args)
         result = Config(*store, args);
     else if (command == "shop")
         result = Shop(*store, args);
+    else if (command == "account")
+        result = Account(*store, args);
+    else if (command == "identity")
+        result = Identity(*store, args);
+    else if (command == "push")
+        result = Push(*store, args);
+    else if (command == "analytics")
+        result = Analytics(*store, args);
     else
         throw UsageError("unknown admin command: " + command);
     if (json)
@@ -226,6 +236,69 @@ AdminCommand::Json AdminCommand::Shop(Store& store, Arguments& args)
             state.noticeTitle ? Json { { "title", *state.noticeTitle }, { "msg", *state.noticeMsg } }
                               : Json::object() },
         { "urgency", state.urgency } };
+}
+
+AdminCommand::Json AdminCommand::Account(Store& store, Arguments& args)
+{
+    const std::string verb = args.Next("account list | account delete USER");
+    if (verb == "list") {
+        args.ExpectEnd();
+        Json list = Json::array();
+        for (const ::Account& a : store.Accounts())
+            list.push_back(Json { { "id", a.id }, { "name", a.name }, { "providers", a.providers } });
+        return list;
+    }
+    if (verb != "delete")
+        throw UsageError("account: want list or delete");
+    const std::string user = args.Next("USER");
+    args.ExpectEnd();
+    if (!store.DeleteAccount(user))
+        throw UsageError("no account " + user);
+    return Json { { "deleted", user } };
+}
+
+AdminCommand::Json AdminCommand::Identity(Store& store, Arguments& args)
+{
+    const bool on = OnOrOff(args.Next("identity off|on"));
+    args.ExpectEnd();
+    store.SetConfig(ConfigKey::Identity, OnOff(on));
+    return Json { { "identity", on } };
+}
+
+AdminCommand::Json AdminCommand::Push(Store& store, Arguments& args)
+{
+    if (args.Next("push send USER TEXT [--title TITLE] KEY=VALUE...") != "send")
+        throw UsageError("push: want send");
+    const std::string title = args.Option("--title").value_or("Tumbleshot");
+    const std::string user = args.Next("USER");
+    const std::string text = args.Next("TEXT");
+    Json data = Json::object();
+    while (!args.Empty()) {
+        const std::string pair = args.Next("KEY=VALUE");
+        const auto equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw UsageError("want KEY=VALUE, not " + pair);
+        data[pair.substr(0, equals)] = pair.substr(equals + 1);
+    }
+    const Json message { { "id", Crypto::RandomId(20) }, { "title", title }, { "body", text }, { "data", data } };
+    const std::string at = ServiceClock::FormatIso(ServiceClock().Now());
+    const auto tokens = store.PushTokensOf(user);
+    for (const std::string& token : tokens)
+        store.AddPushMessage(token, message.dump(), at);
+    store.NotifyPush();
+    return Json { { "user", user }, { "tokens", tokens.size() }, { "message", message } };
+}
+
+AdminCommand::Json AdminCommand::Analytics(Store& store, Arguments& args)
+{
+    if (args.Next("analytics list") != "list")
+        throw UsageError("analytics: want list");
+    args.ExpectEnd();
+    Json list = Json::array();
+    for (const AnalyticsEvent& e : store.Analytics())
+        list.push_back(
+            Json { { "name", e.name }, { "time", e.time }, { "user", e.userId }, { "received", e.receivedAt } });
+    return list;
 }
 
 void AdminCommand::PrintText(const Json& value, int depth)

@@ -22,5 +22,9 @@ private:
     static Json Earlier(Store& store, Arguments& args);
     static Json Config(Store& store, Arguments& args);
     static Json Shop(Store& store, Arguments& args);
+    static Json Account(Store& store, Arguments& args);
+    static Json Identity(Store& store, Arguments& args);
+    static Json Push(Store& store, Arguments& args);
+    static Json Analytics(Store& store, Arguments& args);
     static void PrintText(const Json& value, int depth);
 };

@@ -1,3 +1,4 @@
+#include "BearerCheck.h"
 #include "RouteSupport.h"
 #include "Routes.h"
 #include "WireDate.h"
@@ -76,7 +77,7 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
         const Json failure { { "result", false }, { "data", false }, { "message", "want a signed-in user" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         const auto key = body ? ReadKey(*body, res, failure) : std::nullopt;
-        if (!key)
+        if (!key || !BearerCheck::Allows(req, res, context, key->user))
             return;
         const bool known = context.store.Backup(key->user, key->package).has_value();
         RouteSupport::Reply(res, Json { { "result", true }, { "data", known }, { "message", "" } });
@@ -85,7 +86,7 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
         const Json failure { { "result", false }, { "data", nullptr }, { "message", "want a signed-in user" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         const auto key = body ? ReadKey(*body, res, failure) : std::nullopt;
-        if (!key)
+        if (!key || !BearerCheck::Allows(req, res, context, key->user))
             return;
         const auto record = context.store.Backup(key->user, key->package);
         RouteSupport::Reply(
@@ -103,6 +104,8 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
                 Json { { "result", false },
                     { "message", "user_data wants BestScore >= 0 and LastBackupDate as MM/dd/yyyy HH:mm:ss" } },
                 400);
+        if (!BearerCheck::Allows(req, res, context, key->user))
+            return;
         context.store.SetBackup(key->user, key->package, *record, ServiceClock::FormatIso(context.clock.Now()));
         RouteSupport::Reply(res, Json { { "result", true }, { "message", "" } });
     });

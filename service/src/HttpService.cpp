@@ -28,7 +28,9 @@ std::string Printable(const std::string& text)
 } // namespace
 
 HttpService::HttpService(Store& store, const ServiceClock& clock, Settings settings)
-    : _context { store, clock, settings.publicUrl }
+    : _push(store, settings.secret)
+    , _server(PushHub::kPath, [this](int socket) { _push.Adopt(socket); })
+    , _context { store, clock, settings.publicUrl }
     , _secret(std::move(settings.secret))
     , _limiter(settings.ratePerSecond)
 {
@@ -60,6 +62,10 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     AddBackupRoutes(_server, _context);
     AddShopRoutes(_server, _context);
     AddHealthRoutes(_server, _context);
+    AddAuthRoutes(_server, _context);
+    AddIdentityRoutes(_server, _context);
+    AddConfigRoutes(_server, _context);
+    AddAnalyticsRoutes(_server, _context);
 }
 
 std::optional<int> HttpService::Bind(const std::string& host, int port)
@@ -72,6 +78,7 @@ std::optional<int> HttpService::Bind(const std::string& host, int port)
     } else if (!_server.bind_to_port(host, port)) {
         return std::nullopt;
     }
+    _server.WidenBacklog();
     if (_context.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
         _context.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
@@ -79,7 +86,13 @@ std::optional<int> HttpService::Bind(const std::string& host, int port)
     return port;
 }
 
-bool HttpService::Run() { return _server.listen_after_bind(); }
+bool HttpService::Run()
+{
+    _push.Start();
+    const bool served = _server.listen_after_bind();
+    _push.Stop();
+    return served;
+}
 
 void HttpService::Stop() { _server.stop(); }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "PushHub.h"
 #include "RateLimiter.h"
 #include "RouteContext.h"
+#include "StreamingServer.h"
 
 #include <httplib.h>
 #include <string>
 
-// The service's HTTP side: the routes, the client-secret check on /api/..., the rate limit, the
+// The service's HTTP side: the routes, the push streams, the client-secret check on /api/..., the rate limit, the
 // body limit and one log line per request on stderr.
 class HttpService {
 public:
@@ -35,7 +37,8 @@ private:
     static std::string ClientOf(const httplib::Request& req);
     static void Log(const httplib::Request& req, const httplib::Response& res);
 
-    httplib::Server _server;
+    PushHub _push;
+    StreamingServer _server;
     RouteContext _context;
     std::string _secret;
     RateLimiter _limiter;

@@ -35,6 +35,30 @@ std::string AsText(const SqlValue& value)
 // An arbitrary constant shared by every process of this service: the migration lock.
 constexpr long long kMigrationLock = 7133425001;
 
+class PostgresSignal : public ChangeSignal {
+public:
+    explicit PostgresSignal(PGconn* conn)
+        : _conn(conn)
+    {
+    }
+    ~PostgresSignal() override { PQfinish(_conn); }
+    PostgresSignal(const PostgresSignal&) = delete;
+    PostgresSignal& operator=(const PostgresSignal&) = delete;
+
+    int Descriptor() const override { return PQsocket(_conn); }
+    bool Drain() override
+    {
+        if (PQconsumeInput(_conn) != 1)
+            return false;
+        while (PGnotify* n = PQnotifies(_conn))
+            PQfreemem(n);
+        return PQstatus(_conn) == CONNECTION_OK;
+    }
+
+private:
+    PGconn* _conn;
+};
+
 } // namespace
 
 PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
@@ -128,3 +152,19 @@ void PostgresDatabase::Migrate()
 }
 
 std::string PostgresDatabase::Describe() const { return _description; }
+
+void PostgresDatabase::Notify(const std::string& channel) { Execute("SELECT pg_notify($1, '')", { channel }); }
+
+std::unique_ptr<ChangeSignal> PostgresDatabase::Listen(const std::string& channel)
+{
+    PGconn* conn = Connect();
+    auto signal = std::make_unique<PostgresSignal>(conn);
+    // The channel is our own constant; quoted as an identifier all the same.
+    char* quoted = PQescapeIdentifier(conn, channel.c_str(), channel.size());
+    if (!quoted)
+        throw DatabaseError("postgresql: " + ConnectionError(conn));
+    const std::string sql = std::string("LISTEN ") + quoted;
+    PQfreemem(quoted);
+    Run(conn, sql, {});
+    return signal;
+}

@@ -18,6 +18,9 @@ public:
     SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
     void Migrate() override;
     std::string Describe() const override;
+    void Notify(const std::string& channel) override;
+    // A connection of its own that LISTENs on the channel.
+    std::unique_ptr<ChangeSignal> Listen(const std::string& channel) override;
 
 private:
     pg_conn* Connect() const;

@@ -1,3 +1,5 @@
+#include "BearerCheck.h"
+#include "Crypto.h"
 #include "RouteSupport.h"
 #include "Routes.h"
 
@@ -18,9 +20,27 @@ void AddPushRoutes(httplib::Server& server, RouteContext& context)
         }
         if (!RouteSupport::IsId(user))
             return RouteSupport::Reply(res, failure);
+        if (!BearerCheck::Allows(req, res, context, user))
+            return;
         // An empty token (the push service has not delivered one yet) replaces any older one:
         // nothing can be sent to this user until a real token arrives.
         context.store.SetPushToken(user, package, token, ServiceClock::FormatIso(context.clock.Now()));
         RouteSupport::Reply(res, Json { { "reason", "success" } });
+    });
+    server.Post("/api/v1/push/register", [&context](const httplib::Request& req, httplib::Response& res) {
+        const Json failure { { "result", false }, { "message", "want an installation id" } };
+        const auto body = RouteSupport::ObjectBody(req, res, failure);
+        if (!body)
+            return;
+        std::string installation;
+        try {
+            installation = RouteSupport::Text(*body, "installation").value_or("");
+        } catch (const std::invalid_argument&) {
+        }
+        if (!RouteSupport::IsId(installation) || installation.size() > 128)
+            return RouteSupport::Reply(res, failure, 400);
+        const std::string token = context.store.RegisterPush(
+            installation, Crypto::RandomId(40), ServiceClock::FormatIso(context.clock.Now()));
+        RouteSupport::Reply(res, Json { { "token", token } });
     });
 }

@@ -1,3 +1,4 @@
+#include "BearerCheck.h"
 #include "RouteSupport.h"
 #include "Routes.h"
 
@@ -9,8 +10,7 @@ Json Answer(const char* reason, const std::string& message)
 }
 
 // Reads the report; answers and returns nothing when the request is unusable.
-std::optional<RankingReport> ReadReport(
-    const httplib::Request& req, httplib::Response& res, const RouteContext& context)
+std::optional<RankingReport> ReadReport(const httplib::Request& req, httplib::Response& res, RouteContext& context)
 {
     const auto body = RouteSupport::ObjectBody(req, res, Answer("failed", "the body is not a JSON object"));
     if (!body)
@@ -30,6 +30,8 @@ std::optional<RankingReport> ReadReport(
         RouteSupport::Reply(res, Answer("failed", "no signed-in user"));
         return std::nullopt;
     }
+    if (!BearerCheck::Allows(req, res, context, report.userId))
+        return std::nullopt;
     const auto now = context.clock.Now();
     report.week = ServiceClock::WeekOf(now);
     report.at = ServiceClock::FormatIso(now);

@@ -1,5 +1,6 @@
 #include "RouteSupport.h"
 
+#include <cctype>
 #include <stdexcept>
 
 void RouteSupport::Reply(httplib::Response& res, const Json& body, int status)
@@ -69,6 +70,23 @@ std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
+    }
+    return out;
+}
+
+std::string RouteSupport::EncodeQuery(const std::string& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += digits[u >> 4];
+            out += digits[u & 15];
+        }
     }
     return out;
 }

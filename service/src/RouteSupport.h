@@ -21,4 +21,6 @@ public:
     static bool IsId(const std::string& id);
     // Percent-decodes a path segment once; nothing when an escape is malformed.
     static std::optional<std::string> DecodeSegment(const std::string& raw);
+    // Percent-encodes everything but the unreserved characters, for a query value.
+    static std::string EncodeQuery(const std::string& text);
 };

@@ -14,3 +14,7 @@ void AddPushRoutes(httplib::Server& server, RouteContext& context);
 void AddBackupRoutes(httplib::Server& server, RouteContext& context);
 void AddShopRoutes(httplib::Server& server, RouteContext& context);
 void AddHealthRoutes(httplib::Server& server, RouteContext& context);
+void AddAuthRoutes(httplib::Server& server, RouteContext& context);
+void AddIdentityRoutes(httplib::Server& server, RouteContext& context);
+void AddConfigRoutes(httplib::Server& server, RouteContext& context);
+void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context);

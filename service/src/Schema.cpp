@@ -37,6 +37,28 @@ const std::vector<Migration>& Migrations()
                 "CREATE TABLE shop (adid TEXT PRIMARY KEY, activated TEXT NOT NULL, notice_title TEXT,"
                 " notice_msg TEXT, urgency TEXT NOT NULL)",
             } },
+        { 2,
+            {
+                "CREATE TABLE account (id TEXT PRIMARY KEY, name TEXT NOT NULL UNIQUE, salt TEXT NOT NULL,"
+                " password_hash TEXT NOT NULL, created_at TEXT NOT NULL)",
+                "CREATE TABLE account_provider (account_id TEXT NOT NULL REFERENCES account (id) ON DELETE CASCADE,"
+                " provider TEXT NOT NULL, PRIMARY KEY (account_id, provider))",
+                "CREATE TABLE auth_code (code_hash TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES account (id)"
+                " ON DELETE CASCADE, client_id TEXT NOT NULL, redirect_uri TEXT NOT NULL, challenge TEXT NOT NULL,"
+                " expires_at BIGINT NOT NULL)",
+                "CREATE TABLE auth_token (token_hash TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES account (id)"
+                " ON DELETE CASCADE, kind TEXT NOT NULL, expires_at BIGINT NOT NULL)",
+                "CREATE INDEX auth_token_account ON auth_token (account_id)",
+                "CREATE TABLE signin_failure (id {serial}, name TEXT NOT NULL, at BIGINT NOT NULL)",
+                "CREATE INDEX signin_failure_name ON signin_failure (name, at)",
+                "CREATE TABLE push_registration (token TEXT PRIMARY KEY, installation TEXT NOT NULL UNIQUE,"
+                " created_at TEXT NOT NULL)",
+                "CREATE TABLE push_message (id {serial}, token TEXT NOT NULL, payload TEXT NOT NULL,"
+                " created_at TEXT NOT NULL)",
+                "CREATE TABLE analytics_event (id {serial}, name TEXT NOT NULL, event_time TEXT NOT NULL,"
+                " user_id TEXT NOT NULL, received_at TEXT NOT NULL)",
+                "CREATE INDEX analytics_event_received ON analytics_event (received_at)",
+            } },
     };
     return migrations;
 }

@@ -1,5 +1,6 @@
 #include "ServeCommand.h"
 
+#include "AnalyticsRetention.h"
 #include "HttpService.h"
 #include "SecretFile.h"
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -54,6 +56,16 @@ double RatePerSecond(Store& store)
     }
 }
 
+// Every push stream holds a descriptor; the usual soft limit of 1024 would cap them.
+void RaiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 } // namespace
 
 int ServeCommand::Run(Arguments args)
@@ -63,7 +75,21 @@ int ServeCommand::Run(Arguments args)
     const auto secretFile = args.Option("--secret-file");
     const std::string publicUrl = args.Option("--public-url").value_or("");
     const auto nowText = args.Option("--now");
+    const auto daysText = args.Option("--analytics-days");
     args.ExpectEnd();
+    int analyticsDays = 90;
+    if (daysText) {
+        try {
+            size_t used = 0;
+            analyticsDays = std::stoi(*daysText, &used);
+            if (used != daysText->size())
+                analyticsDays = 0;
+        } catch (const std::exception&) {
+            analyticsDays = 0;
+        }
+        if (analyticsDays < 1)
+            throw UsageError("--analytics-days wants a whole number of days of at least 1");
+    }
 
     ServiceClock clock;
     if (nowText) {
@@ -84,6 +110,7 @@ int ServeCommand::Run(Arguments args)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    RaiseDescriptorLimit();
 
     const auto store = Store::Open(dbUrl);
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
@@ -110,6 +137,7 @@ int ServeCommand::Run(Arguments args)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         service.Stop();
     });
+    const AnalyticsRetention retention(*store, clock, analyticsDays);
     const bool served = service.Run();
     ended = true;
     // Wakes the stopper when the server ended on its own.

@@ -29,10 +29,19 @@ bool HasPassword(const std::string& url)
 
 bool ConfigKey::IsKnown(const std::string& key)
 {
-    for (const char* known : { LatestVersion, ForceUpdate, AnnounceUpdate, AnnounceForce, RateLimit })
+    for (const char* known : { LatestVersion, ForceUpdate, AnnounceUpdate, AnnounceForce, RateLimit, Identity })
         if (key == known)
             return true;
+    for (const std::string& remote : Remote())
+        if (key == remote)
+            return true;
     return false;
+}
+
+const std::vector<std::string>& ConfigKey::Remote()
+{
+    static const std::vector<std::string> keys { "IsReviveFeature", "IsBackUpFeature", "MoreGames" };
+    return keys;
 }
 
 Store::Store(std::unique_ptr<Database> db)
@@ -260,4 +269,204 @@ void Store::SetShop(const std::string& adid, const ShopState& s)
                  " ON CONFLICT (adid) DO UPDATE SET activated = excluded.activated,"
                  " notice_title = excluded.notice_title, notice_msg = excluded.notice_msg, urgency = excluded.urgency",
         { adid, s.activated, Nullable(s.noticeTitle), Nullable(s.noticeMsg), s.urgency });
+}
+
+namespace {
+
+Account AccountOf(const SqlRow& row)
+{
+    return Account { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""), {} };
+}
+
+} // namespace
+
+std::optional<Account> Store::AccountNamed(const std::string& name)
+{
+    const SqlResult r = _db->Execute("SELECT id, name, salt, password_hash FROM account WHERE name = $1", { name });
+    if (r.rows.empty())
+        return std::nullopt;
+    return AccountWithId(r.rows[0][0].value_or(""));
+}
+
+std::optional<Account> Store::AccountWithId(const std::string& id)
+{
+    const SqlResult r = _db->Execute("SELECT id, name, salt, password_hash FROM account WHERE id = $1", { id });
+    if (r.rows.empty())
+        return std::nullopt;
+    Account account = AccountOf(r.rows[0]);
+    for (const SqlRow& row :
+        _db->Execute("SELECT provider FROM account_provider WHERE account_id = $1 ORDER BY provider", { id }).rows)
+        account.providers.push_back(row[0].value_or(""));
+    return account;
+}
+
+bool Store::AddAccount(const Account& a, const std::string& at)
+{
+    return _db->Execute("INSERT INTO account (id, name, salt, password_hash, created_at) VALUES ($1, $2, $3, $4, $5)"
+                        " ON CONFLICT (name) DO NOTHING",
+                  { a.id, a.name, a.salt, a.passwordHash, at })
+               .affected
+        > 0;
+}
+
+void Store::LinkProvider(const std::string& accountId, const std::string& provider)
+{
+    _db->Execute("INSERT INTO account_provider (account_id, provider) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+        { accountId, provider });
+}
+
+std::vector<Account> Store::Accounts()
+{
+    std::vector<Account> list;
+    for (const SqlRow& row : _db->Execute("SELECT id FROM account ORDER BY name").rows)
+        if (auto account = AccountWithId(row[0].value_or("")))
+            list.push_back(std::move(*account));
+    return list;
+}
+
+bool Store::DeleteAccount(const std::string& id)
+{
+    if (!AccountWithId(id))
+        return false;
+    for (const char* sql :
+        { "DELETE FROM ranking_end WHERE user_id = $1", "DELETE FROM ranking_start WHERE user_id = $1",
+            "DELETE FROM backup WHERE user_id = $1", "DELETE FROM push_token WHERE user_id = $1",
+            "DELETE FROM auth_token WHERE account_id = $1", "DELETE FROM auth_code WHERE account_id = $1",
+            "DELETE FROM account_provider WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
+        _db->Execute(sql, { id });
+    return true;
+}
+
+int Store::SigninFailuresSince(const std::string& name, std::int64_t since)
+{
+    const SqlResult r
+        = _db->Execute("SELECT COUNT(*) FROM signin_failure WHERE name = $1 AND at >= $2", { name, since });
+    return static_cast<int>(Integer(r.rows.at(0)[0]));
+}
+
+void Store::AddSigninFailure(const std::string& name, std::int64_t at)
+{
+    _db->Execute("INSERT INTO signin_failure (name, at) VALUES ($1, $2)", { name, at });
+}
+
+void Store::AddCode(const std::string& codeHash, const CodeGrant& g)
+{
+    _db->Execute("INSERT INTO auth_code (code_hash, account_id, client_id, redirect_uri, challenge, expires_at)"
+                 " VALUES ($1, $2, $3, $4, $5, $6)",
+        { codeHash, g.accountId, g.clientId, g.redirectUri, g.challenge, g.expiresAt });
+}
+
+std::optional<CodeGrant> Store::TakeCode(const std::string& codeHash)
+{
+    const SqlResult r = _db->Execute("DELETE FROM auth_code WHERE code_hash = $1"
+                                     " RETURNING account_id, client_id, redirect_uri, challenge, expires_at",
+        { codeHash });
+    if (r.rows.empty())
+        return std::nullopt;
+    const SqlRow& row = r.rows[0];
+    return CodeGrant { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""),
+        Integer(row[4]) };
+}
+
+void Store::AddToken(
+    const std::string& tokenHash, const std::string& accountId, const std::string& kind, std::int64_t expiresAt)
+{
+    _db->Execute("INSERT INTO auth_token (token_hash, account_id, kind, expires_at) VALUES ($1, $2, $3, $4)",
+        { tokenHash, accountId, kind, expiresAt });
+}
+
+std::optional<std::string> Store::TokenAccount(const std::string& tokenHash, const std::string& kind, std::int64_t now)
+{
+    const SqlResult r
+        = _db->Execute("SELECT account_id FROM auth_token WHERE token_hash = $1 AND kind = $2 AND expires_at > $3",
+            { tokenHash, kind, now });
+    if (r.rows.empty())
+        return std::nullopt;
+    return r.rows[0][0];
+}
+
+std::optional<std::string> Store::TakeToken(const std::string& tokenHash, const std::string& kind, std::int64_t now)
+{
+    const SqlResult r
+        = _db->Execute("DELETE FROM auth_token WHERE token_hash = $1 AND kind = $2 RETURNING account_id, expires_at",
+            { tokenHash, kind });
+    if (r.rows.empty() || Integer(r.rows[0][1]) <= now)
+        return std::nullopt;
+    return r.rows[0][0];
+}
+
+void Store::RemoveToken(const std::string& tokenHash)
+{
+    _db->Execute("DELETE FROM auth_token WHERE token_hash = $1", { tokenHash });
+}
+
+std::string Store::RegisterPush(const std::string& installation, const std::string& token, const std::string& at)
+{
+    _db->Execute("INSERT INTO push_registration (token, installation, created_at) VALUES ($1, $2, $3)"
+                 " ON CONFLICT (installation) DO NOTHING",
+        { token, installation, at });
+    return _db->Execute("SELECT token FROM push_registration WHERE installation = $1", { installation })
+        .rows.at(0)[0]
+        .value_or("");
+}
+
+bool Store::PushRegistered(const std::string& token)
+{
+    return !_db->Execute("SELECT 1 FROM push_registration WHERE token = $1", { token }).rows.empty();
+}
+
+std::vector<std::string> Store::PushTokensOf(const std::string& userId)
+{
+    std::vector<std::string> tokens;
+    for (const SqlRow& row :
+        _db->Execute(
+               "SELECT DISTINCT token FROM push_token WHERE user_id = $1 AND token <> '' ORDER BY token", { userId })
+            .rows)
+        tokens.push_back(row[0].value_or(""));
+    return tokens;
+}
+
+std::int64_t Store::AddPushMessage(const std::string& token, const std::string& payload, const std::string& at)
+{
+    const SqlResult r
+        = _db->Execute("INSERT INTO push_message (token, payload, created_at) VALUES ($1, $2, $3) RETURNING id",
+            { token, payload, at });
+    return Integer(r.rows.at(0)[0]);
+}
+
+std::vector<PushMessage> Store::PushMessagesAfter(std::int64_t id)
+{
+    std::vector<PushMessage> list;
+    for (const SqlRow& row :
+        _db->Execute("SELECT id, token, payload FROM push_message WHERE id > $1 ORDER BY id", { id }).rows)
+        list.push_back(PushMessage { Integer(row[0]), row[1].value_or(""), row[2].value_or("") });
+    return list;
+}
+
+std::int64_t Store::LastPushMessage()
+{
+    const SqlResult r = _db->Execute("SELECT MAX(id) FROM push_message");
+    return r.rows.empty() ? 0 : Integer(r.rows[0][0]);
+}
+
+void Store::AddAnalytics(const std::vector<AnalyticsEvent>& events)
+{
+    for (const AnalyticsEvent& e : events)
+        _db->Execute("INSERT INTO analytics_event (name, event_time, user_id, received_at) VALUES ($1, $2, $3, $4)",
+            { e.name, e.time, e.userId, e.receivedAt });
+}
+
+std::vector<AnalyticsEvent> Store::Analytics()
+{
+    std::vector<AnalyticsEvent> list;
+    for (const SqlRow& row :
+        _db->Execute("SELECT name, event_time, user_id, received_at FROM analytics_event ORDER BY id").rows)
+        list.push_back(
+            AnalyticsEvent { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or("") });
+    return list;
+}
+
+std::int64_t Store::DeleteAnalyticsBefore(const std::string& at)
+{
+    return _db->Execute("DELETE FROM analytics_event WHERE received_at < $1", { at }).affected;
 }

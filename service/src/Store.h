@@ -63,7 +63,41 @@ struct ConfigKey {
     static constexpr const char* AnnounceUpdate = "announce-update";
     static constexpr const char* AnnounceForce = "announce-force";
     static constexpr const char* RateLimit = "rate-limit";
+    // "off" while the identity part refuses its readiness check.
+    static constexpr const char* Identity = "identity";
     static bool IsKnown(const std::string& key);
+    // The remote configuration handed to every game, as texts.
+    static const std::vector<std::string>& Remote();
+};
+
+struct Account {
+    std::string id;
+    std::string name;
+    std::string salt;
+    std::string passwordHash;
+    std::vector<std::string> providers;
+};
+
+// A one-time authorization code, bound to where and for whom it was given.
+struct CodeGrant {
+    std::string accountId;
+    std::string clientId;
+    std::string redirectUri;
+    std::string challenge;
+    std::int64_t expiresAt = 0;
+};
+
+struct PushMessage {
+    std::int64_t id = 0;
+    std::string token;
+    std::string payload;
+};
+
+struct AnalyticsEvent {
+    std::string name;
+    std::string time;
+    std::string userId;
+    std::string receivedAt;
 };
 
 // Everything the service keeps, over one engine. Throws DatabaseError when the engine fails.
@@ -106,6 +140,47 @@ public:
 
     std::optional<ShopState> Shop(const std::string& adid);
     void SetShop(const std::string& adid, const ShopState& state);
+
+    std::optional<Account> AccountNamed(const std::string& name);
+    std::optional<Account> AccountWithId(const std::string& id);
+    // False when the name was taken meanwhile.
+    bool AddAccount(const Account& account, const std::string& at);
+    void LinkProvider(const std::string& accountId, const std::string& provider);
+    std::vector<Account> Accounts();
+    // Removes the account with its ranking, backups, tokens and push tokens.
+    bool DeleteAccount(const std::string& id);
+
+    int SigninFailuresSince(const std::string& name, std::int64_t since);
+    void AddSigninFailure(const std::string& name, std::int64_t at);
+
+    // Codes and tokens are kept by their SHA-256 digest only.
+    void AddCode(const std::string& codeHash, const CodeGrant& grant);
+    // Takes the code out, so a second use finds nothing.
+    std::optional<CodeGrant> TakeCode(const std::string& codeHash);
+    void AddToken(
+        const std::string& tokenHash, const std::string& accountId, const std::string& kind, std::int64_t expiresAt);
+    // The account of an unexpired token of that kind.
+    std::optional<std::string> TokenAccount(const std::string& tokenHash, const std::string& kind, std::int64_t now);
+    // Takes the token out (a refresh token is used once); its account when it was unexpired.
+    std::optional<std::string> TakeToken(const std::string& tokenHash, const std::string& kind, std::int64_t now);
+    void RemoveToken(const std::string& tokenHash);
+
+    // The push token of an installation, made with `token` on its first registration.
+    std::string RegisterPush(const std::string& installation, const std::string& token, const std::string& at);
+    bool PushRegistered(const std::string& token);
+    std::vector<std::string> PushTokensOf(const std::string& userId);
+    std::int64_t AddPushMessage(const std::string& token, const std::string& payload, const std::string& at);
+    std::vector<PushMessage> PushMessagesAfter(std::int64_t id);
+    std::int64_t LastPushMessage();
+    // Wakes push streams of every process on the same database (PostgreSQL; SQLite streams poll).
+    void NotifyPush() { _db->Notify(kPushChannel); }
+    std::unique_ptr<ChangeSignal> ListenPush() { return _db->Listen(kPushChannel); }
+
+    void AddAnalytics(const std::vector<AnalyticsEvent>& events);
+    std::vector<AnalyticsEvent> Analytics();
+    std::int64_t DeleteAnalyticsBefore(const std::string& at);
+
+    static constexpr const char* kPushChannel = "tumbleshot_push";
 
 private:
     std::unique_ptr<Database> _db;

@@ -40,6 +40,11 @@ TEST_P(ApiTest, EveryApiRouteWantsTheClientSecret)
         { "POST", "/api/v1/inapp/user/info/set" },
         { "GET", "/api/v1/cloud/auth/u1/user/data" },
         { "GET", "/api/v1/shop?adid=a1" },
+        { "GET", "/api/v1/identity/ready" },
+        { "GET", "/api/v1/config" },
+        { "POST", "/api/v1/push/register" },
+        { "GET", "/api/v1/push/stream?token=none" },
+        { "POST", "/api/v1/analytics" },
         { "GET", "/api/v1/not-a-route" },
     };
     for (const Route& r : routes) {
@@ -201,21 +206,23 @@ TEST_P(ApiTest, NoticeReplyWithoutNoticesIsAnEmptyPopupList)
 TEST_P(ApiTest, PushTokensAreStoredAndAnEmptyOneReplacesTheOld)
 {
     StartService();
+    const Session u1 = SignIn("u1");
     struct Case {
-        const char* user;
+        std::string user;
         const char* pushToken;
         const char* reason;
     };
-    const Case cases[] = { { "u1", "token-1", "success" }, { "u1", "", "success" }, { "", "token-2", "failed" } };
+    const Case cases[]
+        = { { u1.userId, "token-1", "success" }, { u1.userId, "", "success" }, { "", "token-2", "failed" } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + "/" + c.pushToken);
-        const Reply r = Post("/api/v1/ranking/user/setPush",
+        SCOPED_TRACE(c.user + "/" + c.pushToken);
+        const Reply r = PostAs(u1, "/api/v1/ranking/user/setPush",
             Json { { "token", c.user }, { "package", "com.test.game" }, { "push_token", c.pushToken } });
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body["reason"], c.reason);
     }
     const auto store = Store::Open(_dbUrl);
-    EXPECT_EQ(store->PushToken("u1", "com.test.game"), std::optional<std::string>(""));
+    EXPECT_EQ(store->PushToken(u1.userId, "com.test.game"), std::optional<std::string>(""));
     EXPECT_EQ(store->PushToken("", "com.test.game"), std::nullopt);
 }
 

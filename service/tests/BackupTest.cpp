@@ -21,9 +21,12 @@ Json SetRequest(
 TEST_P(BackupTest, RecordsAreCheckedReadAndWrittenPerUserAndPackage)
 {
     StartService();
-    Reply r = Post("/api/v1/inapp/user/check", Key("u1"));
+    const Session u1 = SignIn("u1");
+    const Session u2 = SignIn("u2");
+    const std::string one = u1.userId;
+    Reply r = PostAs(u1, "/api/v1/inapp/user/check", Key(one));
     EXPECT_EQ(r.body, Json::parse(R"({"result":true,"data":false,"message":""})"));
-    r = Post("/api/v1/inapp/user/info/get", Key("u1"));
+    r = PostAs(u1, "/api/v1/inapp/user/info/get", Key(one));
     EXPECT_EQ(r.body, Json::parse(R"({"result":true,"data":null,"message":""})"));
 
     struct Write {
@@ -35,14 +38,14 @@ TEST_P(BackupTest, RecordsAreCheckedReadAndWrittenPerUserAndPackage)
         = { { 0, "01/01/0001 00:00:00" }, { 120, "12/23/2026 13:04:05" }, { 80, "12/24/2026 09:00:00" } };
     for (const Write& w : writes) {
         SCOPED_TRACE(w.best);
-        r = Post("/api/v1/inapp/user/info/set", SetRequest("u1", w.best, w.date));
+        r = PostAs(u1, "/api/v1/inapp/user/info/set", SetRequest(one, w.best, w.date));
         EXPECT_EQ(r.body, Json::parse(R"({"result":true,"message":""})"));
-        r = Post("/api/v1/inapp/user/info/get", Key("u1"));
+        r = PostAs(u1, "/api/v1/inapp/user/info/get", Key(one));
         EXPECT_EQ(r.body["data"], (Json { { "BestScore", w.best }, { "LastBackupDate", w.date } }));
     }
-    EXPECT_EQ(Post("/api/v1/inapp/user/check", Key("u1")).body["data"], true);
-    EXPECT_EQ(Post("/api/v1/inapp/user/check", Key("u1", "com.other.game")).body["data"], false);
-    EXPECT_EQ(Post("/api/v1/inapp/user/check", Key("u2")).body["data"], false);
+    EXPECT_EQ(PostAs(u1, "/api/v1/inapp/user/check", Key(one)).body["data"], true);
+    EXPECT_EQ(PostAs(u1, "/api/v1/inapp/user/check", Key(one, "com.other.game")).body["data"], false);
+    EXPECT_EQ(PostAs(u2, "/api/v1/inapp/user/check", Key(u2.userId)).body["data"], false);
 
     struct Refused {
         Json body;
@@ -50,22 +53,22 @@ TEST_P(BackupTest, RecordsAreCheckedReadAndWrittenPerUserAndPackage)
     };
     const Refused refused[] = {
         { SetRequest("", 5, "12/24/2026 09:00:00"), 200 },
-        { SetRequest("u1", -5, "12/24/2026 09:00:00"), 400 },
-        { SetRequest("u1", 5, "2026-12-24 09:00:00"), 400 },
-        { SetRequest("u1", 5, "02/30/2026 09:00:00"), 400 },
-        { SetRequest("u1", 5, "12/24/2026 24:00:00"), 400 },
-        { Key("u1"), 400 },
+        { SetRequest(one, -5, "12/24/2026 09:00:00"), 400 },
+        { SetRequest(one, 5, "2026-12-24 09:00:00"), 400 },
+        { SetRequest(one, 5, "02/30/2026 09:00:00"), 400 },
+        { SetRequest(one, 5, "12/24/2026 24:00:00"), 400 },
+        { Key(one), 400 },
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.body.dump());
-        r = Post("/api/v1/inapp/user/info/set", c.body);
+        r = PostAs(u1, "/api/v1/inapp/user/info/set", c.body);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.body["result"], false);
     }
-    EXPECT_EQ(Post("/api/v1/inapp/user/check", Key("")).body["result"], false);
-    EXPECT_EQ(Post("/api/v1/inapp/user/info/get", Key("")).body["result"], false);
+    EXPECT_EQ(PostAs(u1, "/api/v1/inapp/user/check", Key("")).body["result"], false);
+    EXPECT_EQ(PostAs(u1, "/api/v1/inapp/user/info/get", Key("")).body["result"], false);
 
-    const Json admin = Admin({ "backup", "get", "u1" });
+    const Json admin = Admin({ "backup", "get", one });
     EXPECT_EQ(admin["backups"],
         Json::parse(R"([{"package":"com.test.game","BestScore":80,"LastBackupDate":"12/24/2026 09:00:00"}])"));
 }

@@ -12,9 +12,9 @@ using DurabilityTest = ServiceTest;
 
 namespace {
 
-Json Report(int user, int score)
+Json Report(const std::string& user, int score)
 {
-    return Json { { "token", "user-" + std::to_string(user) }, { "package", "com.test.game" }, { "score", score },
+    return Json { { "token", user }, { "package", "com.test.game" }, { "score", score },
         { "RunTimePlatform", "LinuxPlayer" }, { "appVersion", "1.0.0" } };
 }
 
@@ -26,6 +26,7 @@ constexpr int kClients = 8;
 TEST_P(DurabilityTest, AKillLosesNoAcknowledgedRankingPair)
 {
     const std::string now = "2026-12-23T12:00:00Z";
+    const std::vector<Session> users = SeedSessions(kUsers);
     StartService(now);
     std::atomic<int> acknowledged = 0;
     std::mutex mutex;
@@ -34,21 +35,23 @@ TEST_P(DurabilityTest, AKillLosesNoAcknowledgedRankingPair)
     for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", _port);
-            const httplib::Headers headers { { "x-velm-client-secret", kSecret } };
             for (int user = c; user < kUsers; user += kClients) {
+                const Session& player = users[static_cast<size_t>(user)];
+                const httplib::Headers headers { { "x-velm-client-secret", kSecret },
+                    { "Authorization", "Bearer " + player.access } };
                 const int score = 1 + user % 97;
-                const auto start
-                    = client.Post("/api/v1/ranking/user/start", headers, Report(user, 0).dump(), "application/json");
+                const auto start = client.Post(
+                    "/api/v1/ranking/user/start", headers, Report(player.userId, 0).dump(), "application/json");
                 if (!start || start->status != 200)
                     return;
-                const auto end
-                    = client.Post("/api/v1/ranking/user/end", headers, Report(user, score).dump(), "application/json");
+                const auto end = client.Post(
+                    "/api/v1/ranking/user/end", headers, Report(player.userId, score).dump(), "application/json");
                 if (!end || end->status != 200)
                     return;
                 const Json reply = Json::parse(end->body, nullptr, false);
                 ASSERT_EQ(reply.value("reason", ""), "success");
                 std::lock_guard lock(mutex);
-                stored["user-" + std::to_string(user)] = score;
+                stored[player.userId] = score;
                 ++acknowledged;
             }
         });
@@ -80,13 +83,18 @@ TEST_P(DurabilityTest, SeveralProcessesShareOneDatabase)
     int otherPort = 0;
     const auto other = SpawnService("2026-12-23T12:00:00Z", &otherPort);
     ASSERT_TRUE(other);
-    EXPECT_EQ(PostTo(_port, "/api/v1/ranking/user/start", Report(1, 0)).body["reason"], "success");
-    EXPECT_EQ(PostTo(otherPort, "/api/v1/ranking/user/end", Report(1, 33)).body["reason"], "success");
-    EXPECT_EQ(PostTo(_port, "/api/v1/ranking/user/end", Report(1, 34)).body["reason"], "failed");
+    // Signed in on one process, the token holds on the other.
+    const Session player = SignIn("player");
+    EXPECT_EQ(
+        PostTo(_port, "/api/v1/ranking/user/start", Report(player.userId, 0), player.access).body["reason"], "success");
+    EXPECT_EQ(PostTo(otherPort, "/api/v1/ranking/user/end", Report(player.userId, 33), player.access).body["reason"],
+        "success");
+    EXPECT_EQ(
+        PostTo(_port, "/api/v1/ranking/user/end", Report(player.userId, 34), player.access).body["reason"], "failed");
     other->Signal(SIGTERM);
     EXPECT_EQ(other->Wait(), 0);
     EXPECT_EQ(Admin({ "ranking", "list", "--week", "2026-12-23" })["ranking"],
-        Json::parse(R"([{"rank":1,"user":"user-1","best":33}])"));
+        (Json { { { "rank", 1 }, { "user", player.userId }, { "best", 33 } } }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DurabilityTest, testing::Values("sqlite", "postgresql"), EngineName);

@@ -1,6 +1,7 @@
 #include "ServiceTest.h"
 
 #include "PostgresDatabase.h"
+#include "Schema.h"
 #include "SqliteDatabase.h"
 #include "Store.h"
 
@@ -23,7 +24,7 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused)
     const std::unique_ptr<Database> raw = GetParam() == "sqlite"
         ? std::unique_ptr<Database>(std::make_unique<SqliteDatabase>(_dbUrl.substr(7)))
         : std::unique_ptr<Database>(std::make_unique<PostgresDatabase>(_dbUrl, 1));
-    EXPECT_EQ(raw->Execute("SELECT COUNT(*) FROM schema_version").rows[0][0], "1");
+    EXPECT_EQ(raw->Execute("SELECT COUNT(*) FROM schema_version").rows[0][0], std::to_string(Schema::NewestVersion()));
     raw->Execute("INSERT INTO schema_version (version, applied_at) VALUES (99, 'later')");
     EXPECT_THROW(Store::Open(_dbUrl, 1), DatabaseError);
 }

@@ -1,7 +1,9 @@
 #include "AppVersion.h"
+#include "Crypto.h"
 #include "RateLimiter.h"
 #include "RouteSupport.h"
 #include "ServiceClock.h"
+#include "SignInPage.h"
 #include "WireDate.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +102,46 @@ TEST(RateLimiter, BurstsThenRefillsPerClient)
     RateLimiter off(0);
     for (int i = 0; i < 100; ++i)
         EXPECT_TRUE(off.Allow("a", t0));
+}
+
+TEST(Crypto, ChallengesDigestsAndIdsAreTheKnownOnes)
+{
+    // The example of RFC 7636, appendix B.
+    EXPECT_EQ(Crypto::S256Challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+        "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
+    EXPECT_EQ(Crypto::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    for (const size_t length : { 1u, 28u, 43u, 200u }) {
+        const std::string id = Crypto::RandomId(length);
+        EXPECT_EQ(id.size(), length);
+        EXPECT_EQ(
+            id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
+    }
+    EXPECT_NE(Crypto::RandomId(28), Crypto::RandomId(28));
+}
+
+TEST(Crypto, PasswordHashesDependOnPasswordAndSalt)
+{
+    const std::string hash = Crypto::PasswordHash("pw", "salt-1");
+    EXPECT_EQ(hash.size(), 64u);
+    EXPECT_EQ(Crypto::PasswordHash("pw", "salt-1"), hash);
+    EXPECT_NE(Crypto::PasswordHash("pw", "salt-2"), hash);
+    EXPECT_NE(Crypto::PasswordHash("pW", "salt-1"), hash);
+    EXPECT_TRUE(Crypto::Equal(hash, Crypto::PasswordHash("pw", "salt-1")));
+    EXPECT_FALSE(Crypto::Equal(hash, hash.substr(1)));
+}
+
+TEST(SignInPage, EveryShownValueIsEscaped)
+{
+    EXPECT_EQ(SignInPage::Escape(R"(<a href="x" onclick='y'>&</a>)"),
+        "&lt;a href=&quot;x&quot; onclick=&#39;y&#39;&gt;&amp;&lt;/a&gt;");
+    SignInPage::Content content;
+    content.hidden = { { "state", "\"><script>alert(1)</script>" } };
+    content.name = "<b>";
+    content.error = "wrong-password";
+    const std::string page = SignInPage::Form(content);
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(SignInPage::LanguageOf("", "ko-KR,ko;q=0.9"), "ko");
+    EXPECT_EQ(SignInPage::LanguageOf("en", "ko-KR"), "en");
+    EXPECT_EQ(SignInPage::LanguageOf("fr", "de-DE"), "en");
 }

@@ -40,6 +40,7 @@ struct Cloud {
     std::string pushToken;
     std::optional<RemoteConfigData> config;
     std::string pendingUrl;
+    std::optional<CloudController::PushMessage> latestMessage;
     TaskHandle readiness;
     TaskHandle signIn;
     TaskHandle remoteConfig;
@@ -379,6 +380,24 @@ std::string CloudController::PushToken() { return State().pushToken; }
 const std::optional<RemoteConfigData>& CloudController::ConfigData() { return State().config; }
 std::string CloudController::AccessToken() { return State().accessToken; }
 std::string CloudController::PendingSignInUrl() { return State().pendingUrl; }
+bool CloudController::IsSigningIn() { return State().signIn.IsRunning(); }
+
+void CloudController::OnNotificationShown(PushMessage message)
+{
+    message.opened = false;
+    OnMessageReceived(message);
+    State().latestMessage = std::move(message);
+}
+
+bool CloudController::OpenLatestNotification()
+{
+    std::optional<PushMessage> message = std::exchange(State().latestMessage, std::nullopt);
+    if (!message)
+        return false;
+    message->opened = true;
+    OnMessageReceived(*message);
+    return true;
+}
 
 std::filesystem::path CloudController::RefreshTokenPath() { return AppFolders::Config() / "signin"; }
 
@@ -392,6 +411,11 @@ std::string CloudController::GetProviderId()
         for (const std::string& provider : State().user->providers)
             ids += provider;
     return ids;
+}
+
+std::vector<std::string> CloudController::Providers()
+{
+    return State().user ? State().user->providers : std::vector<std::string>();
 }
 
 void CloudController::Initialize()

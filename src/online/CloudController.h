@@ -64,6 +64,8 @@ public:
     static std::string GetUserId();
     static std::string GetUserEmail();
     static std::string GetProviderId();
+    // The linked provider ids one by one.
+    static std::vector<std::string> Providers();
     static void AuthSignOut();
     static void SignInWithGoogle(const ProviderDescription& provider, SignInCallback callback);
     static void SignInWithApple(const ProviderDescription& provider, SignInCallback callback);
@@ -76,6 +78,12 @@ public:
     static std::string AccessToken();
     // The address of the sign-in page the last provider sign-in opened, while it waits.
     static std::string PendingSignInUrl();
+    // A provider sign-in is waiting for its redirect or its code exchange.
+    static bool IsSigningIn();
+    // A push message shown as a notification: kept as the latest, and handled as not opened.
+    static void OnNotificationShown(PushMessage message);
+    // The player clicked the latest notification; false when there is none.
+    static bool OpenLatestNotification();
     // Where the refresh token is kept between runs.
     static std::filesystem::path RefreshTokenPath();
 

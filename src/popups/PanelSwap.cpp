@@ -44,6 +44,16 @@ void PanelSwap::Swap(PopUp& popUp, GameObject* opening, GameObject* closing)
 {
     _openTask.Stop();
     _closeTask.Stop();
+    // A closed popup has no frames to animate in: its panels take their end state at once.
+    if (!popUp.gameObject().activeInHierarchy()) {
+        if (closing)
+            closing->SetActive(false);
+        if (opening) {
+            opening->SetActive(true);
+            opening->transform().localScale({ 1, 1, 1 });
+        }
+        return;
+    }
     if (opening)
         _openTask = Scheduler::Start(popUp, Open(popUp, *opening));
     if (closing)

@@ -94,11 +94,11 @@ bool AppServiceController::CarriesSecret(const std::string& url)
     return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
 }
 
-std::shared_ptr<HttpRequest> AppServiceController::Send(
-    const std::string& kind, HttpMethod method, const std::string& path, const RecordJson::OrderedJson* body)
+std::shared_ptr<HttpRequest> AppServiceController::Send(const std::string& kind, HttpMethod method,
+    const std::string& path, const RecordJson::OrderedJson* body, HttpHeaders extraHeaders)
 {
     const std::string url = ServerUri + path;
-    HttpHeaders headers;
+    HttpHeaders headers = std::move(extraHeaders);
     if (method == HttpMethod::Post)
         headers.emplace_back("Content-Type", "application/json");
     if (CarriesSecret(url)) {

@@ -12,6 +12,8 @@
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ServerSentEvents.h"
+#include "platform/notify/DesktopNotification.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PreferenceStore.h"
@@ -19,6 +21,7 @@
 #include "ui/GUIController.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,8 @@ struct Cloud {
     TaskHandle signIn;
     TaskHandle remoteConfig;
     TaskHandle pushRegister;
+    TaskHandle pushStream;
+    std::string latestMessageId;
 };
 
 Cloud& State()
@@ -367,6 +372,69 @@ FrameTask Thread_Revoke(AppServiceController& service, std::string refreshToken)
         Log::Error("error => CloudController.AuthSignOut() / the sign-in was not revoked on the service");
 }
 
+// One "message" event of the push stream, as the service writes it.
+std::optional<CloudController::PushMessage> MessageOf(
+    const std::string& data, std::string& id, std::string& title, std::string& body)
+{
+    const std::optional<RecordJson::Json> json = RecordJson::Parse(data);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    const auto text = [&json](const char* name) {
+        const auto member = json->find(name);
+        return member != json->end() && member->is_string() ? member->get<std::string>() : std::string();
+    };
+    id = text("id");
+    title = text("title");
+    body = text("body");
+    CloudController::PushMessage message;
+    if (const auto values = json->find("data"); values != json->end() && values->is_object()) {
+        message.data.emplace();
+        for (const auto& [key, value] : values->items())
+            if (value.is_string())
+                message.data->emplace_back(key, value.get<std::string>());
+    }
+    return message;
+}
+
+// The push messages of the signed-in device, over one long request read as it arrives; it is
+// made again a few seconds after it ends.
+FrameTask Thread_PushStream(AppServiceController& service, std::string token)
+{
+    constexpr float kReconnectSeconds = 5;
+    while (true) {
+        const std::shared_ptr<HttpRequest> request
+            = service.Send("PushStream", HttpMethod::Get, "/api/v1/push/stream?token=" + PercentEncoding::Encode(token),
+                nullptr, { { "Accept", "text/event-stream" } });
+        ServerSentEvents events;
+        size_t read = 0;
+        while (true) {
+            const bool done = request->IsDone();
+            const std::string& received = request->Body();
+            if (received.size() > read) {
+                for (const ServerSentEvents::Event& event : events.Feed(std::string_view(received).substr(read))) {
+                    std::string id, title, body;
+                    std::optional<CloudController::PushMessage> message
+                        = event.type == "message" ? MessageOf(event.data, id, title, body) : std::nullopt;
+                    if (!message)
+                        continue;
+                    State().latestMessageId = id;
+                    DesktopNotification::Show(id, title, body);
+                    CloudController::OnNotificationShown(std::move(*message));
+                }
+                read = received.size();
+            }
+            if (const std::optional<std::string> clicked = DesktopNotification::TakeClicked();
+                clicked && *clicked == State().latestMessageId)
+                CloudController::OpenLatestNotification();
+            if (done)
+                break;
+            co_await NextStep {};
+        }
+        service.NoteDone("PushStream", *request);
+        co_await WaitRealSeconds { kReconnectSeconds };
+    }
+}
+
 bool ShowsRunningGame()
 {
     return Main::_main && Main::_main->_gui && Main::_main->_gui->_currentState == GUIController::State::INGAME;
@@ -535,7 +603,14 @@ void CloudController::SignInWithApple(
     callback(false, "Apple id credentials are not accepted by this service", std::string());
 }
 
-void CloudController::OnTokenReceived(std::string token) { State().pushToken = std::move(token); }
+void CloudController::OnTokenReceived(std::string token)
+{
+    Cloud& cloud = State();
+    cloud.pushToken = std::move(token);
+    cloud.pushStream.Stop();
+    if (AppServiceController* service = AppServiceController::Instance(); service && !cloud.pushToken.empty())
+        cloud.pushStream = Scheduler::Start(*service, Thread_PushStream(*service, cloud.pushToken));
+}
 
 void CloudController::OnMessageReceived(const PushMessage& message)
 {
@@ -571,5 +646,6 @@ void CloudController::Reset()
     cloud.signIn.Stop();
     cloud.remoteConfig.Stop();
     cloud.pushRegister.Stop();
+    cloud.pushStream.Stop();
     cloud = Cloud {};
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -162,4 +164,43 @@ TEST_F(IdentityRunner, TheBackUpSwitchShowsAndHidesTheBackupButtons)
     const auto off = Run(std::string(kToTitle) + "dump\n", "off");
     ASSERT_EQ(off.size(), 1u);
     EXPECT_FALSE(Has(off[0]["buttons"], "_button_BackUp"));
+}
+
+TEST_F(IdentityRunner, APushLinkOpensOnlyWhenItsNotificationIsOpened)
+{
+    const std::filesystem::path opened = _folder.Path() / "opened";
+    const std::filesystem::path opener = _folder.Path() / "opener";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    setenv("TUMBLESHOT_URL_OPENER", opener.c_str(), 1);
+    RunnerProcess runner(
+        { "--data-dir", (_folder.Path() / "game").string(), "--lang", "en", "--service", service.Url() },
+        _folder.Path() / "stderr");
+    unsetenv("TUMBLESHOT_URL_OPENER");
+    const auto dump = [&runner] {
+        runner.Send("dump");
+        const std::optional<std::string> line = runner.ReadLine();
+        return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
+    };
+    runner.Send(std::string(kToTitle) + "signin fay@example.com google pw-3\nframes 180");
+    const nlohmann::json signedIn = dump();
+    ASSERT_TRUE(signedIn["login"]) << runner.Errors();
+    const std::string userId = signedIn["userId"];
+    Admin({ "push", "send", userId, "news", "OpenURL=https://example.com/news" });
+    Admin({ "push", "send", userId, "bad", "OpenURL=javascript:alert(1)" });
+    Admin({ "push", "send", userId, "news again", "OpenURL=https://example.com/news" });
+    // The service delivers within 2 s of wall time; headless frames take far less.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    runner.Send("frames 30");
+    dump();
+    EXPECT_FALSE(std::filesystem::exists(opened));
+    runner.Send("notification open\nframes 30");
+    dump();
+    runner.Send("quit");
+    runner.Wait();
+    for (int tries = 0; tries < 200 && !std::filesystem::exists(opened); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream file(opened);
+    std::string url((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(url, "https://example.com/news");
 }

@@ -204,3 +204,34 @@ TEST_F(IdentityRunner, APushLinkOpensOnlyWhenItsNotificationIsOpened)
     std::string url((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(url, "https://example.com/news");
 }
+
+TEST_F(IdentityRunner, ASignedInGameReportsItsRankingBacksUpTheBestAndAFreshFolderRestoresIt)
+{
+    Admin({ "config", "set", "IsBackUpFeature", "true" });
+    const std::vector<std::string> args = { "--data-dir", (_folder.Path() / "played").string(), "--lang", "en",
+        "--service", service.Url(), "--autoplay", "--seed", "3" };
+    const auto played = RunnerProcess::Run(args,
+        "frames 120\nsignin lou@example.com google pw-4\nuntil gui=GAMEOVER max 100000\nframes 300\ndump\nquit\n",
+        _folder.Path() / "stderr");
+    ASSERT_EQ(played.lines.size(), 1u) << played.errors.substr(0, 3000);
+    const nlohmann::json over = nlohmann::json::parse(played.lines[0], nullptr, false);
+    ASSERT_TRUE(over["login"]);
+    const int best = over["best"];
+    ASSERT_GT(best, 1);
+    EXPECT_FALSE(over["backupDate"].get<std::string>().empty());
+    const nlohmann::json ranking = Admin({ "ranking", "list" });
+    ASSERT_FALSE(ranking["ranking"].empty()) << ranking.dump();
+    EXPECT_EQ(ranking["ranking"][0]["user"], over["userId"]);
+    EXPECT_EQ(ranking["ranking"][0]["best"], best);
+
+    const auto fresh = Run(std::string(kToTitle)
+            + "signin lou@example.com google pw-4\nframes 120\nclick _button_BackUp\nframes 120\ndump\n"
+              "click _backupRestoreBtn\nframes 120\ndump\n",
+        "fresh");
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0]["popup"], "Popup_Backup");
+    EXPECT_TRUE(ShowsText(fresh[0], "Highest Score: " + std::to_string(best)));
+    EXPECT_TRUE(ShowsText(fresh[1], "Backup And Recovery Success Notifications"));
+    EXPECT_EQ(fresh[1]["best"], best);
+    EXPECT_TRUE(Has(fresh[1]["events"], "BackUpLoginAlert_Success"));
+}

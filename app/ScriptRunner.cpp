@@ -1,6 +1,11 @@
 #include "ScriptRunner.h"
 
+#include "BrowserStandIn.h"
 #include "GameSession.h"
+#include "online/CloudController.h"
+#include "platform/device/Device.h"
+#include "popups/PopUpController_Imp.h"
+#include "popups/PopUp_Login.h"
 
 #include <charconv>
 #include <istream>
@@ -118,6 +123,15 @@ bool ScriptRunner::Execute(const std::string& rawLine)
             return Fail("screenshot failed: " + error);
         return true;
     }
+    if (command == "signin")
+        return SignIn(args);
+    if (command == "signout") {
+        if (!args.empty())
+            return Fail("signout takes nothing");
+        return SignOut();
+    }
+    if (command == "notification")
+        return Notification(args);
     if (command == "crash")
         _session.Crash();
     if (command == "quit")
@@ -225,5 +239,63 @@ bool ScriptRunner::Click(const std::string& rest)
     std::string error;
     if (!_session.Click(args[0], error))
         return Fail("click: " + error);
+    return true;
+}
+
+namespace {
+
+PopUp_Login* LoginPopUp()
+{
+    return PopUpController_Imp::_instance ? dynamic_cast<PopUp_Login*>(PopUpController_Imp::_instance->_login)
+                                          : nullptr;
+}
+
+} // namespace
+
+// Presses the popup's sign-in button (whether or not the popup is open) and plays the browser.
+// A sign-in the game does not start (an alert instead) is no failure of the script.
+bool ScriptRunner::SignIn(const std::vector<std::string>& args)
+{
+    if (args.size() != 3 || (args[1] != "google" && args[1] != "apple"))
+        return Fail("signin wants NAME google|apple PASSWORD");
+    PopUp_Login* login = LoginPopUp();
+    if (!login)
+        return Fail("signin: the game has no sign-in popup");
+    // The runner is the browser: nothing else is started.
+    Device::SetURLOpener("true");
+    if (args[1] == "google")
+        login->GoogleLogin();
+    else
+        login->AppleLogin();
+    Device::SetURLOpener("");
+    const std::string url = CloudController::PendingSignInUrl();
+    if (url.empty()) {
+        _err << "signin: the game opened no sign-in page" << std::endl;
+        return true;
+    }
+    std::string error;
+    if (!BrowserStandIn::SignIn(_session, url, args[0], args[2], "signin", error))
+        return Fail("signin: " + error);
+    for (long frame = 0; frame < BrowserStandIn::kMaxFrames && CloudController::IsSigningIn(); ++frame)
+        _session.RunFrame();
+    return true;
+}
+
+// The sign-in popup's logout button.
+bool ScriptRunner::SignOut()
+{
+    PopUp_Login* login = LoginPopUp();
+    if (!login)
+        return Fail("signout: the game has no sign-in popup");
+    login->Logout();
+    return true;
+}
+
+bool ScriptRunner::Notification(const std::vector<std::string>& args)
+{
+    if (args.size() != 1 || args[0] != "open")
+        return Fail("notification knows only: notification open");
+    if (!CloudController::OpenLatestNotification())
+        _err << "notification: no notification to open" << std::endl;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class GameSession;
 
@@ -29,6 +30,9 @@ private:
     bool Touch(const std::string& rest, bool mouse);
     bool Shoot(const std::string& rest);
     bool Click(const std::string& rest);
+    bool SignIn(const std::vector<std::string>& args);
+    bool SignOut();
+    bool Notification(const std::vector<std::string>& args);
 
     GameSession& _session;
     std::ostream& _out;

@@ -7,6 +7,8 @@
 #include "flow/InGameController.h"
 #include "flow/Main.h"
 #include "online/AppServiceController.h"
+#include "online/CloudController.h"
+#include "online/CloudLogController.h"
 #include "online/WebViewController.h"
 #include "platform/core/Time.h"
 #include "platform/net/Network.h"
@@ -82,5 +84,11 @@ nlohmann::ordered_json StateDump::Build()
     } else {
         j["noticeList"] = nullptr;
     }
+    j["login"] = CloudController::isLogin();
+    j["userId"] = CloudController::GetUserId();
+    j["email"] = CloudController::GetUserEmail();
+    j["providers"] = CloudController::Providers();
+    j["backupDate"] = PreferenceStore::Instance().GetString(PlayerPrefs_Config::BackupUpdateDateTime);
+    j["events"] = CloudLogController::TakeRecentEvents();
     return j;
 }

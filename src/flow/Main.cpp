@@ -7,6 +7,7 @@
 #include "online/FN.h"
 #include "online/MarketInfo_Request.h"
 #include "online/MarketInfo_Response.h"
+#include "online/PrivateLog.h"
 #include "online/TodayCloseRules.h"
 #include "online/WebViewController.h"
 #include "platform/core/Log.h"
@@ -170,12 +171,12 @@ void Main::NoticeWebInit()
     if (!closeTime.empty() && TodayCloseRules::IsExpired(closeTime, DateTimeText::UtcNow()))
         Prefs().SetString(PlayerPrefs_Config::TodayClose, "");
     for (const std::string& address : Device::HostIPv4Addresses()) {
-        Log::Info("===== ip: " + address);
+        PrivateLog::Info("===== ip: ", address);
         IP = address;
     }
     const bool supported = Device::RequestAdvertisingId([this](const std::string& id, bool, const std::string&) {
         ADID = id;
-        Log::Info("=====ADID: " + id);
+        PrivateLog::Info("=====ADID: ", id);
         NoticeWeb();
     });
     if (!supported) {

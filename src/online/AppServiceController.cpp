@@ -94,16 +94,18 @@ bool AppServiceController::CarriesSecret(const std::string& url)
     return host == "127.0.0.1" || host == "[::1]" || host == "localhost";
 }
 
-std::shared_ptr<HttpRequest> AppServiceController::Send(
-    const std::string& kind, HttpMethod method, const std::string& path, const RecordJson::OrderedJson* body)
+std::shared_ptr<HttpRequest> AppServiceController::Send(const std::string& kind, HttpMethod method,
+    const std::string& path, const RecordJson::OrderedJson* body, HttpHeaders extraHeaders)
 {
     const std::string url = ServerUri + path;
-    HttpHeaders headers;
+    HttpHeaders headers = std::move(extraHeaders);
     if (method == HttpMethod::Post)
         headers.emplace_back("Content-Type", "application/json");
-    if (CarriesSecret(url))
+    if (CarriesSecret(url)) {
         headers.emplace_back(kSecretHeader, FN::_Client_Secret());
-    else if (!ServerUri.empty())
+        if (const std::string bearer = CloudController::AccessToken(); !bearer.empty())
+            headers.emplace_back("Authorization", "Bearer " + bearer);
+    } else if (!ServerUri.empty())
         Log::Warning("AppServiceController / " + kind + ": the client secret is kept back from a plain http address");
     auto request = HttpClient::Send(method, url, std::move(headers), body ? RecordJson::Text(*body) : std::string());
     _requests[kind] = RequestNote { path, OutcomeOf(*request), request->StatusCode() };

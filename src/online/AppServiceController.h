@@ -69,8 +69,8 @@ public:
     static bool CarriesSecret(const std::string& url);
 
     // One request to ServerUri + `path` with the app service's headers, noted under `kind`.
-    std::shared_ptr<HttpRequest> Send(
-        const std::string& kind, HttpMethod method, const std::string& path, const RecordJson::OrderedJson* body);
+    std::shared_ptr<HttpRequest> Send(const std::string& kind, HttpMethod method, const std::string& path,
+        const RecordJson::OrderedJson* body, HttpHeaders extraHeaders = {});
     // The reply body as JSON, or nothing when it was cut off or is not JSON (noted under `kind`).
     std::optional<RecordJson::Json> ReadReply(const std::string& kind, const HttpRequest& request);
     // Notes how the request under `kind` ended.

@@ -1,6 +1,7 @@
 #include "popups/Popup_Alert.h"
 
 #include "flow/Main.h"
+#include "online/CloudLogController.h"
 #include "online/FN.h"
 #include "online/WebViewController.h"
 #include "platform/core/Log.h"
@@ -37,6 +38,7 @@ void Popup_Alert::Refresh() { RepaintCard(texture_floor); }
 void Popup_Alert::SetString(AlertPopUpType type)
 {
     _type = type;
+    CloudLogController::LogEvent({ "AlertPopup", AlertPopUpTypeName(type) });
     const AlertEntry entry = AlertCatalogue::Entry(type);
     UIUtil::Show(btn_Close, entry.showCloseButton);
     UIUtil::SetText(label_Title, entry.title);

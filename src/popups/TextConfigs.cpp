@@ -104,6 +104,7 @@ constexpr TextRow kRows[] = {
         "When you log in, your game records are saved\nYou can participate in the rankings." },
     { "Btn_GoogleLogin", "구글 로그인", "Google Login" },
     { "Btn_AppleLogin", "애플 로그인", "Apple Login" },
+    { "Btn_Logout", "로그아웃", "Logout" },
     { "Login_Success_Title", "로그인 성공", "Login Succeed" },
     { "Login_Success_Comment", "로그인 되었습니다.", "You are logged in" },
     { "Login_Failed_Title", "로그인 실패", "Login Failed" },
@@ -270,6 +271,7 @@ const std::string& TextConfigs::Login_Title() { return Get("Login_Title"); }
 const std::string& TextConfigs::Login_description() { return Get("Login_description"); }
 const std::string& TextConfigs::Btn_GoogleLogin() { return Get("Btn_GoogleLogin"); }
 const std::string& TextConfigs::Btn_AppleLogin() { return Get("Btn_AppleLogin"); }
+const std::string& TextConfigs::Btn_Logout() { return Get("Btn_Logout"); }
 const std::string& TextConfigs::Login_Success_Title() { return Get("Login_Success_Title"); }
 const std::string& TextConfigs::Login_Success_Comment() { return Get("Login_Success_Comment"); }
 const std::string& TextConfigs::Login_Failed_Title() { return Get("Login_Failed_Title"); }

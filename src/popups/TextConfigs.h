@@ -104,6 +104,7 @@ public:
     static const std::string& Login_description();
     static const std::string& Btn_GoogleLogin();
     static const std::string& Btn_AppleLogin();
+    static const std::string& Btn_Logout();
     static const std::string& Login_Success_Title();
     static const std::string& Login_Success_Comment();
     static const std::string& Login_Failed_Title();

@@ -11,11 +11,13 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "popups/PopUpController_Imp.h"
+#include "popups/PopUp_Login.h"
 #include "popups/PopUp_Pause.h"
 #include "popups/PopUp_Quit.h"
 #include "popups/PopUp_Revive.h"
 #include "popups/PopUp_Setting.h"
 #include "popups/Popup_Alert.h"
+#include "popups/Popup_Backup.h"
 #include "rewards/ReviveController.h"
 #include "ui/HowToPlay.h"
 #include "ui/HowToPlay_Ball.h"
@@ -260,6 +262,74 @@ Popup_Alert& BuildAlert(GameObject& layer)
     for (UILabel* label : { alert.label_Title, alert.label_Comment, alert.label_BtnTry })
         alert._label_FrameParts.push_back(label);
     return alert;
+}
+
+// The account popups' inner alert: its own card over the main panel, hidden until a message comes.
+template <class AccountPopUp> void BuildInnerAlert(AccountPopUp& popUp, GameObject& parent)
+{
+    GameObject& object = Child(parent, "_alertObject");
+    popUp._alertObject = &object;
+    popUp._alertBG = &Sprite(object, "_alertBG", Shape::RoundedRect, 820, 700, {}, kPartDepth, 48);
+    popUp._alertTitle = &Label(object, "_alertTitle", 50, { 0, 240, 0 }, true, 700);
+    popUp._alertComment = &Label(object, "_alertComment", 44, { 0, 30, 0 }, false, 740);
+    popUp._alertOkBtn = &Button(
+        popUp, object, "_alertOkBtn", 380, 140, { 0, -230, 0 }, "_alertOkBtnLabel", 56, &popUp._alertOkBtnLabel);
+    for (UILabel* label : { popUp._alertTitle, popUp._alertComment })
+        popUp._label_FrameParts.push_back(label);
+}
+
+PopUp_Login& BuildLogin(GameObject& layer)
+{
+    GameObject& object = Child(layer, "PopUp_Login");
+    PopUp_Login& login = object.AddComponent<PopUp_Login>();
+    const Tile tile = PopupTile(object, 860, 980, "_wallSprite", "_floorSprite");
+    login._wallSprite = tile.wall;
+    login._floorSprite = tile.floor;
+    GameObject& main = Child(object, "_mainPanelObject");
+    login._mainPanelObject = &main;
+    login._title = &Label(main, "_title", 90, { 0, 380, 0 }, true, 760);
+    login._description = &Label(main, "_description", 40, { 0, 210, 0 }, false, 780);
+    login._label_FrameParts.push_back(login._description);
+    login._googleLoginBtn = &Button(
+        login, main, "_googleLoginBtn", 560, 140, { 0, 40, 0 }, "_googleLoginLabel", 52, &login._googleLoginLabel);
+    login._appleLoginBtn = &Button(
+        login, main, "_appleLoginBtn", 560, 140, { 0, -140, 0 }, "_appleLoginLabel", 52, &login._appleLoginLabel);
+    login._googleLoginCheckObject
+        = &Sprite(main, "_googleLoginCheckObject", Shape::Circle, 56, 56, { 330, 40, 0 }, kPartTopDepth);
+    login._appleLoginCheckObject
+        = &Sprite(main, "_appleLoginCheckObject", Shape::Circle, 56, 56, { 330, -140, 0 }, kPartTopDepth);
+    login._texture_FrameParts.push_back(login._googleLoginCheckObject);
+    login._texture_FrameParts.push_back(login._appleLoginCheckObject);
+    login._logoutBtn = &TouchArea(main, "_logoutBtn", 360, 90, { 0, -330, 0 }, kPartDepth);
+    login._logoutLabel = &Label(login._logoutBtn->gameObject(), "_logoutLabel", 44, {}, false, 340);
+    login._logoutLabel->color(kPolicyGray);
+    login._closeBtn = &CloseCross(login, main, "_closeBtn", { 400, 460, 0 });
+    BuildInnerAlert(login, object);
+    return login;
+}
+
+Popup_Backup& BuildBackup(GameObject& layer)
+{
+    GameObject& object = Child(layer, "Popup_Backup");
+    Popup_Backup& backup = object.AddComponent<Popup_Backup>();
+    const Tile tile = PopupTile(object, 860, 820, "_wallSprite", "_floorSprite");
+    backup._wallSprite = tile.wall;
+    backup._floorSprite = tile.floor;
+    GameObject& main = Child(object, "_mainPanelObject");
+    backup._mainPanelObject = &main;
+    backup._userBestScore = &Label(main, "_userBestScore", 56, { 0, 230, 0 }, true, 760);
+    backup._userBackUpLastDate = &Label(main, "_userBackUpLastDate", 42, { 0, 100, 0 }, false, 760);
+    for (UILabel* label : { backup._userBestScore, backup._userBackUpLastDate })
+        backup._label_FrameParts.push_back(label);
+    backup._backupRestoreBtn = &Button(backup, main, "_backupRestoreBtn", 560, 150, { 0, -150, 0 },
+        "_backupRestoreLabel", 52, &backup._backupRestoreLabel);
+    backup._closeBtn = &CloseCross(backup, main, "_closeBtn", { 400, 380, 0 });
+    backup._loadingObject = &Sprite(object, "_loadingObject", Shape::Ring, 120, 120, { 0, -20, 0 }, kTextDepth);
+    backup._loadingObject->lineWidth(10);
+    backup._texture_FrameParts.push_back(backup._loadingObject);
+    backup._loadingObject->gameObject().SetActive(false);
+    BuildInnerAlert(backup, object);
+    return backup;
 }
 
 PopUp_Revive& BuildRevive(GameObject& layer)
@@ -554,8 +624,11 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     Popup_Alert& alert = BuildAlert(layer);
     PopUp_Revive& revive = BuildRevive(layer);
     HowToPlay& guide = BuildHowToPlay(layer);
+    PopUp_Login& login = BuildLogin(layer);
+    Popup_Backup& backup = BuildBackup(layer);
 
-    for (PopUp* popUp : std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &revive, &guide }) {
+    for (PopUp* popUp :
+        std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &revive, &guide, &login, &backup }) {
         Pivots(*popUp, closeEnd, openEnd);
         popUp->gameObject().SetActive(false);
     }
@@ -565,5 +638,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     manager._alert = &alert;
     manager._revive = &revive;
     manager._howToPlay = &guide;
+    manager._login = &login;
+    manager.Backup = &backup;
     return parts;
 }

@@ -5,6 +5,7 @@
 #include "flow/Main.h"
 #include "online/AppServiceController.h"
 #include "online/CloudController.h"
+#include "online/CloudLogController.h"
 #include "online/ShareSheetController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -148,9 +149,16 @@ void Director_GameOver::AutoBackup()
 void Director_GameOver::FrameStep()
 {
     _thread.Step();
-    // The backup switch is off without the online services.
-    if (_button_Backup && _button_Backup->gameObject().activeSelf())
-        _button_Backup->gameObject().SetActive(false);
+    if (_label_Backup_UpdateTime) {
+        std::string date = CloudController::isLogin()
+            ? PreferenceStore::Instance().GetString(PlayerPrefs_Config::BackupUpdateDateTime)
+            : std::string();
+        if (_label_Backup_UpdateTime->text() != date)
+            _label_Backup_UpdateTime->text(std::move(date));
+    }
+    const bool shown = Director_Title::BackUpShown();
+    if (_button_Backup && _button_Backup->gameObject().activeSelf() != shown)
+        _button_Backup->gameObject().SetActive(shown);
 }
 
 FrameTask Director_GameOver::Thread_Direct(bool isNewRecord, std::function<void()> endCallback)
@@ -256,20 +264,27 @@ bool Director_GameOver::TakeLeavePress()
 
 void Director_GameOver::ButtonResponse_BackToHome()
 {
+    CloudLogController::LogEvent({ "GameOverSceneBtn", "BackToHome" });
     if (TakeLeavePress())
         Main::BackToHome();
 }
 
 void Director_GameOver::ButtonResponse_Restart()
 {
+    CloudLogController::LogEvent({ "GameOverSceneBtn", "Restart" });
     if (TakeLeavePress())
         Main::Restart();
 }
 
 void Director_GameOver::ButtonResponse_RestartSkip()
 {
+    CloudLogController::LogEvent({ "GameOverSceneBtn", "RestartSkip" });
     if (TakeLeavePress())
         Main::_main->DelayRestartSkip();
 }
 
-void Director_GameOver::ButtonResponse_Backup() { PopUpController_Imp::Open_Login(); }
+void Director_GameOver::ButtonResponse_Backup()
+{
+    CloudLogController::LogEvent({ "GameOverSceneBtn", "BackUp" });
+    Director_Title::OpenBackUp();
+}

@@ -1,6 +1,10 @@
 #include "ui/Director_Title.h"
 
 #include "flow/Main.h"
+#include "online/AppServiceController.h"
+#include "online/CloudController.h"
+#include "online/CloudLogController.h"
+#include "online/CloudLogType.h"
 #include "online/FN.h"
 #include "online/ShareSheetController.h"
 #include "platform/core/Log.h"
@@ -84,11 +88,26 @@ void Director_Title::Refresh()
 
 void Director_Title::Direct() { UIUtil::Show(_button_PlaySkip, SkipTurn() > 0); }
 
-// The backup feature is a remote switch of the online services, which this build does not have.
 void Director_Title::FrameTick()
 {
-    if (_button_BackUp && _button_BackUp->gameObject().activeSelf())
-        _button_BackUp->gameObject().SetActive(false);
+    const bool shown = BackUpShown();
+    if (_button_BackUp && _button_BackUp->gameObject().activeSelf() != shown)
+        _button_BackUp->gameObject().SetActive(shown);
+}
+
+bool Director_Title::BackUpShown()
+{
+    const std::optional<RemoteConfigData>& config = CloudController::ConfigData();
+    const AppServiceController* service = AppServiceController::instance;
+    return config && config->IsBackUpFeature && service && service->IsNewDBInit;
+}
+
+void Director_Title::OpenBackUp()
+{
+    if (CloudController::isLogin())
+        PopUpController_Imp::Open_Backup();
+    else
+        PopUpController_Imp::Open_Login();
 }
 
 void Director_Title::OnEnable() { _isStarting = false; }
@@ -103,18 +122,21 @@ bool Director_Title::TakeStartPress()
 
 void Director_Title::ButtonResponse_Play()
 {
+    CloudLogController::LogEvent({ CloudLogType::TitleSceneBtn, "Play" });
     if (TakeStartPress())
         Main::StartGame();
 }
 
 void Director_Title::ButtonResponse_PlaySkip()
 {
+    CloudLogController::LogEvent({ CloudLogType::TitleSceneBtn, "PlaySkip" });
     if (TakeStartPress())
         Main::_main->DelayStartSkipGame();
 }
 
 void Director_Title::ButtonResponse_Rating()
 {
+    CloudLogController::LogEvent({ CloudLogType::TitleSceneBtn, "Rating" });
     if (!UIUtil::NetworkMissing())
         UIUtil::OpenURL(FN::_Market_URL(), "Director_Title.ButtonResponse_Rating() / no store address is set");
 }
@@ -122,6 +144,7 @@ void Director_Title::ButtonResponse_Rating()
 // The share sheet is not part of this build: with the network there is nothing more to do.
 void Director_Title::ButtonResponse_Share()
 {
+    CloudLogController::LogEvent({ CloudLogType::TitleSceneBtn, "Share" });
     if (!UIUtil::NetworkMissing())
         ShareSheetController::Instance()->ShareText();
 }
@@ -132,5 +155,8 @@ void Director_Title::ButtonResponse_Ranking()
         Log::Info("=====Ranking Web View");
 }
 
-// Nobody is signed in without the identity service: the sign-in popup.
-void Director_Title::ButtonResponse_BackUp() { PopUpController_Imp::Open_Login(); }
+void Director_Title::ButtonResponse_BackUp()
+{
+    CloudLogController::LogEvent({ CloudLogType::TitleSceneBtn, "BackUp" });
+    OpenBackUp();
+}

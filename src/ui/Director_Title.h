@@ -30,6 +30,11 @@ public:
     static int SkipTurn();
     // The skip-start caption for that turn.
     static std::string SkipLabel();
+    // The backup buttons of the title and game-over screens: the remote switch is on and the
+    // app service's sign-in sequence has finished.
+    static bool BackUpShown();
+    // The backup popup for a signed-in player, else the sign-in popup.
+    static void OpenBackUp();
 
     // Wired by the scene.
     UISprite* _texture_Rating = nullptr;

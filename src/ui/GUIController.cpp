@@ -2,6 +2,9 @@
 
 #include "flow/GameState_Moving.h"
 #include "flow/InGameController.h"
+#include "online/CloudController.h"
+#include "online/CloudLogController.h"
+#include "online/CloudLogType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/device/Device.h"
@@ -85,20 +88,47 @@ void GUIController::Initialize()
     _score->Initialize();
     _gameOver->Initialize();
 
-    _howToPlay->Initialize([this] { Callback_OpenHowToPlay(); });
-    _leaderboard->Initialize([this] { Callback_OpenLeaderboard(); });
-    _pause->Initialize([this] { Callback_OpenPause(); });
-    _setting->Initialize([this] { Callback_Setting(); });
-    _multiple->Initialize([this] { Callback_Multiple(); });
-    PowerMode->Initialize([this] { Callback_PowerMode(); });
-    MoreGames->Initialize([this] { Callback_MoreGames(); });
-    Login->Initialize([this] { Callback_Login(); });
+    _howToPlay->Initialize([this] {
+        Callback_OpenHowToPlay();
+        LogMenuEvent("Callback_OpenHowToPlay");
+    });
+    _leaderboard->Initialize([this] {
+        Callback_OpenLeaderboard();
+        LogMenuEvent("Callback_OpenLeaderboard");
+    });
+    _pause->Initialize([this] {
+        Callback_OpenPause();
+        LogMenuEvent("Callback_OpenPause");
+    });
+    _setting->Initialize([this] {
+        Callback_Setting();
+        LogMenuEvent("Callback_Setting");
+    });
+    _multiple->Initialize([this] {
+        Callback_Multiple();
+        LogMenuEvent("Callback_Multiple");
+    });
+    PowerMode->Initialize([this] {
+        Callback_PowerMode();
+        LogMenuEvent("Callback_PowerMode");
+    });
+    MoreGames->Initialize([this] {
+        Callback_MoreGames();
+        LogMenuEvent("Callback_MoreGames");
+    });
+    Login->Initialize([this] {
+        Callback_Login();
+        LogMenuEvent("Callback_Login");
+    });
     Flexible->Initialize(nullptr);
 
     // The smart-shop offer is never active without its client, which this build does not have.
     if (_smartShop) {
         if (Device::IsAndroid())
-            _smartShop->Initialize([this] { Callback_SmartShop(); });
+            _smartShop->Initialize([this] {
+                Callback_SmartShop();
+                LogMenuEvent("Callback_SmartShop");
+            });
         UIUtil::Show(_smartShop, false);
     }
 
@@ -320,12 +350,21 @@ void GUIController::Callback_MoreGames()
     PopUpController_Imp::Open_MoreGames();
 }
 
-// Nobody can be signed in without the identity service, so the sign-in popup is the only way on.
+// Signed in, the button leads to the my-page web view, which this build does not have yet.
 void GUIController::Callback_Login()
 {
     if (UIUtil::NetworkMissing())
         return;
+    if (CloudController::isLogin()) {
+        Log::Info("=====MyPage Web View");
+        return;
+    }
     PopUpController_Imp::Open_Login();
+}
+
+void GUIController::LogMenuEvent(const char* handler)
+{
+    CloudLogController::LogEvent({ CloudLogType::IngameSceneMenuBtn, handler });
 }
 
 void GUIController::Callback_SmartShop() { UIUtil::NetworkMissing(); }

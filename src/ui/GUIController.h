@@ -83,6 +83,8 @@ protected:
     void Callback_PowerMode();
     void Callback_MoreGames();
     void Callback_Login();
+    // After a menu button's handler has run.
+    static void LogMenuEvent(const char* handler);
     void Callback_SmartShop();
 
 private:

@@ -46,9 +46,15 @@ int CountLines(const LogCapture& log, const std::string& text)
 TEST(OnlineGame, RetryingTheNoNetworkAlertKeepsOneNetworkCheck)
 {
     LogCapture log;
+    // The hosted services answer ready once the network is back.
+    ReplyServer server;
+    server.Set("/api/v1/identity/ready", { 200, R"({"status":0})" });
+    setenv("TUMBLESHOT_SERVICE_URL", server.Url().c_str(), 1);
     GameHarness::Options options;
     options.network = false;
     GameHarness game(options);
+    unsetenv("TUMBLESHOT_SERVICE_URL");
+    PollHttpEveryFrame();
     for (int retry = 0; retry < 3; ++retry) {
         SCOPED_TRACE(retry);
         ASSERT_TRUE(game.RunUntil([] { return PopUpController::_IsPopUpOpened(); }, 300));
@@ -61,6 +67,7 @@ TEST(OnlineGame, RetryingTheNoNetworkAlertKeepsOneNetworkCheck)
     EXPECT_FALSE(PopUpController::_IsPopUpOpened());
     game.RunFrames(12 * 60);
     EXPECT_EQ(CountLines(log, "Main.CheckNetwork() / allInit is true"), 1);
+    CloudController::Reset();
 }
 
 TEST(OnlineGame, ADemandedUpdateWithoutAStoreEndsTheGameFromItsButton)

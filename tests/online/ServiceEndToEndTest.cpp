@@ -80,9 +80,19 @@ protected:
         CloudController::Reset();
     }
 
-    std::unique_ptr<GameHarness> Start(GameHarness::Options options, const std::string& user)
+    // A real account of the service, signed in as the game would be.
+    ServiceProcess::Account SignIn(const std::string& name)
     {
-        CloudController::SetUser(user, user + "@example.com");
+        const auto account = service.SignIn(name);
+        EXPECT_TRUE(account) << "no sign-in for " << name;
+        return account.value_or(ServiceProcess::Account {});
+    }
+    static void Use(const ServiceProcess::Account& account)
+    {
+        CloudController::SetUser(account.userId, account.email, account.accessToken);
+    }
+    std::unique_ptr<GameHarness> Start(GameHarness::Options options, const ServiceProcess::Account& account)
+    {
         auto game = std::make_unique<GameHarness>(options);
         Engine::Hooks& hooks = Engine::Instance().hooks();
         hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
@@ -90,6 +100,11 @@ protected:
                 previous();
             HttpClient::Poll(2);
         };
+        // The game reports nobody signed in once the identity part is ready (no kept sign-in in
+        // a fresh folder); the account comes after that.
+        EXPECT_TRUE(game->RunUntil([] { return CloudController::dependencyStatus() == 0; }, 300));
+        game->RunFrames(5);
+        Use(account);
         AppServiceController::instance->IsNewDBInit = true;
         return game;
     }
@@ -165,22 +180,34 @@ TEST_F(ServiceGame, APlayedGameReportsItsStartAndFinalScoreAndBacksUpTheBest)
         int stored; // in the earlier store, copied at the first sign-in
         int both; // best score on the device and in the store afterwards
     };
-    for (const BackupCase& c : { BackupCase { "player-120", 120, 120 }, BackupCase { "player-50", 50, 80 } }) {
+    for (const BackupCase& c :
+        { BackupCase { "player-120@example.com", 120, 120 }, BackupCase { "player-50@example.com", 50, 80 } }) {
         SCOPED_TRACE(c.user);
-        ASSERT_TRUE(service.Admin({ "earlier", "set", c.user, std::to_string(c.stored), "01/02/2026 03:04:05" }));
+        const ServiceProcess::Account account = SignIn(c.user);
+        ASSERT_TRUE(
+            service.Admin({ "earlier", "set", account.userId, std::to_string(c.stored), "01/02/2026 03:04:05" }));
         GameHarness::Options options
             = ScenarioSaves::Resuming(ScenarioSaves::SavedGame(79, 3, 4.5f, { { 0, 1, 200 } }, {}));
         options.bestScore = 20;
-        auto game = Start(options, c.user);
+        auto game = Start(options, account);
         // The sign-in start copies the earlier record into the backup store.
         bool started = false;
         AppServiceController::instance->AppStart([&started] { started = true; });
         ASSERT_TRUE(game->RunUntil([&] { return started; }, 300));
-        ASSERT_TRUE(game->RunUntil([] { return !HttpClient::HasActiveRequests(); }, 300));
+        // The push stream stays open, so the copy's own write is what is waited for.
+        ASSERT_TRUE(game->RunUntil(
+            [] {
+                const auto requests = AppServiceController::instance->LastRequests();
+                return requests.contains("SetUserBackUpData") && requests["SetUserBackUpData"]["outcome"] != "waiting";
+            },
+            300));
         game->RunFrames(10);
-        const nlohmann::json copied = Json(service.Admin({ "backup", "get", c.user }))["backups"];
+        const nlohmann::json copied = Json(service.Admin({ "backup", "get", account.userId }))["backups"];
         ASSERT_EQ(copied.size(), 1u);
         EXPECT_EQ(copied[0]["BestScore"], c.stored);
+        // The account came after the resumed game's start: its start is sent again, as the identity
+        // layer's sign-in callback does.
+        AppServiceController::instance->RankingScore(nullptr, Pref(PlayerPrefs_Config::StartRankingScore), true);
         ASSERT_TRUE(game->RunUntil([] { return Pref(PlayerPrefs_Config::StartRankingScore_Success) == 1; }, 300));
         ASSERT_TRUE(game->RunUntilAiming());
         game->Shoot(90);
@@ -188,7 +215,7 @@ TEST_F(ServiceGame, APlayedGameReportsItsStartAndFinalScoreAndBacksUpTheBest)
             [] { return !PreferenceStore::Instance().GetString(PlayerPrefs_Config::BackupUpdateDateTime).empty(); },
             3000));
         EXPECT_EQ(UserData::_Score_Best(), c.both);
-        const nlohmann::json backups = Json(service.Admin({ "backup", "get", c.user }))["backups"];
+        const nlohmann::json backups = Json(service.Admin({ "backup", "get", account.userId }))["backups"];
         ASSERT_EQ(backups.size(), 1u);
         EXPECT_EQ(backups[0]["BestScore"], c.both);
         PreferenceStore::Instance().SetString(PlayerPrefs_Config::BackupUpdateDateTime, "");
@@ -202,13 +229,13 @@ TEST_F(ServiceGame, APlayedGameReportsItsStartAndFinalScoreAndBacksUpTheBest)
 TEST_F(ServiceGame, ANewGameStartsAtZeroAndAnEndWithoutAStartIsRefused)
 {
     ASSERT_FALSE(service.Url().empty());
-    auto game = Start(GameHarness::Options {}, "player-1");
+    auto game = Start(GameHarness::Options {}, SignIn("player-1@example.com"));
     ASSERT_TRUE(game->Click("_button_Play"));
     ASSERT_TRUE(game->RunUntil([] { return Pref(PlayerPrefs_Config::StartRankingScore_Success) == 1; }, 300));
     EXPECT_EQ(Pref(PlayerPrefs_Config::StartRankingScore), 0);
 
     // Another user, whose start the service never saw.
-    CloudController::SetUser("player-2", "two@example.com");
+    Use(SignIn("player-2@example.com"));
     PopUpController::AlertStackList.reset();
     AppServiceController::instance->RankingScore(nullptr, 30, false);
     ASSERT_TRUE(game->RunUntil([] { return Queued(AlertPopUpType::Failed_RankingScore); }, 300));
@@ -216,7 +243,7 @@ TEST_F(ServiceGame, ANewGameStartsAtZeroAndAnEndWithoutAStartIsRefused)
 
     // A user without an e-mail address finishes the sign-in start at once; an empty push token
     // is accepted.
-    CloudController::SetUser("player-3", "");
+    Use(SignIn("player-3"));
     bool started = false;
     AppServiceController::instance->AppStart([&started] { started = true; });
     EXPECT_TRUE(started);
@@ -230,11 +257,12 @@ TEST(ServiceWeek, AReportForAnEndedWeekIsExpired)
 {
     LogCapture log;
     TempFolder folder;
-    CloudController::SetUser("player-w", "w@example.com");
     std::unique_ptr<GameHarness> game;
     {
         ServiceProcess sunday(folder.Path(), "2026-05-10T23:59:00Z");
         ASSERT_FALSE(sunday.Url().empty());
+        const auto account = sunday.SignIn("w@example.com");
+        ASSERT_TRUE(account);
         setenv("TUMBLESHOT_SERVICE_URL", sunday.Url().c_str(), 1);
         game = std::make_unique<GameHarness>();
         unsetenv("TUMBLESHOT_SERVICE_URL");
@@ -244,6 +272,9 @@ TEST(ServiceWeek, AReportForAnEndedWeekIsExpired)
                 previous();
             HttpClient::Poll(2);
         };
+        ASSERT_TRUE(game->RunUntil([] { return CloudController::dependencyStatus() == 0; }, 300));
+        game->RunFrames(5);
+        CloudController::SetUser(account->userId, account->email, account->accessToken);
         AppServiceController::instance->RankingScore(nullptr, 0, true);
         ASSERT_TRUE(game->RunUntil(
             [] { return PreferenceStore::Instance().GetInt(PlayerPrefs_Config::StartRankingScore_Success) == 1; },

@@ -1,5 +1,11 @@
 #include "ServiceProcess.h"
 
+#include "platform/auth/AuthCrypto.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -108,4 +114,46 @@ std::optional<std::string> ServiceProcess::Admin(const std::vector<std::string>&
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;
+}
+
+std::optional<ServiceProcess::Account> ServiceProcess::SignIn(const std::string& name) const
+{
+    const std::string redirect = "http://127.0.0.1:9/callback";
+    const std::optional<std::string> verifier = AuthCrypto::RandomVerifierText(64);
+    if (_url.empty() || !verifier)
+        return std::nullopt;
+    httplib::Client client(_url);
+    const httplib::Params query { { "response_type", "code" }, { "client_id", "tumbleshot" },
+        { "redirect_uri", redirect }, { "code_challenge", AuthCrypto::S256Challenge(*verifier) },
+        { "code_challenge_method", "S256" }, { "state", "test-state" }, { "provider", "google.com" } };
+    const httplib::Result page = client.Get("/oauth/authorize", query, httplib::Headers {});
+    if (!page || page->status != 200)
+        return std::nullopt;
+    httplib::Params form;
+    static const std::regex kHidden(R"re(<input type="hidden" name="([^"]*)" value="([^"]*)">)re");
+    for (auto it = std::sregex_iterator(page->body.begin(), page->body.end(), kHidden); it != std::sregex_iterator();
+         ++it)
+        form.emplace((*it)[1].str(), (*it)[2].str());
+    form.emplace("name", name);
+    form.emplace("password", "e2e-password");
+    form.emplace("action", "signin");
+    const std::string cookie = page->get_header_value("Set-Cookie");
+    const httplib::Result posted
+        = client.Post("/oauth/authorize", { { "Cookie", cookie.substr(0, cookie.find(';')) } }, form);
+    if (!posted || posted->status != 302)
+        return std::nullopt;
+    static const std::regex kCode("[?&]code=([^&]+)");
+    std::smatch code;
+    const std::string location = posted->get_header_value("Location");
+    if (!std::regex_search(location, code, kCode))
+        return std::nullopt;
+    const httplib::Result token = client.Post("/oauth/token",
+        httplib::Params { { "grant_type", "authorization_code" }, { "code", code[1].str() },
+            { "redirect_uri", redirect }, { "client_id", "tumbleshot" }, { "code_verifier", *verifier } });
+    if (!token || token->status != 200)
+        return std::nullopt;
+    const nlohmann::json reply = nlohmann::json::parse(token->body, nullptr, false);
+    if (reply.is_discarded() || !reply.contains("user"))
+        return std::nullopt;
+    return Account { reply["user"].value("id", ""), reply["user"].value("email", ""), reply.value("access_token", "") };
 }

@@ -24,6 +24,15 @@ public:
     // The admin command's standard output (its --json form), or nothing when it failed.
     std::optional<std::string> Admin(const std::vector<std::string>& words) const;
 
+    struct Account {
+        std::string userId;
+        std::string email;
+        std::string accessToken;
+    };
+    // Signs `name` in (creating the account) through the service's own sign-in page and code
+    // exchange, as a browser and the game would; nothing when any step is refused.
+    std::optional<Account> SignIn(const std::string& name) const;
+
 private:
     std::filesystem::path _folder;
     pid_t _pid = -1;

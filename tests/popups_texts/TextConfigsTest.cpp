@@ -132,6 +132,7 @@ const GetterCase kGetters[] = {
     { "Login_description", &TextConfigs::Login_description },
     { "Btn_GoogleLogin", &TextConfigs::Btn_GoogleLogin },
     { "Btn_AppleLogin", &TextConfigs::Btn_AppleLogin },
+    { "Btn_Logout", &TextConfigs::Btn_Logout },
     { "Login_Success_Title", &TextConfigs::Login_Success_Title },
     { "Login_Success_Comment", &TextConfigs::Login_Success_Comment },
     { "Login_Failed_Title", &TextConfigs::Login_Failed_Title },

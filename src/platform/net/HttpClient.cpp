@@ -140,6 +140,13 @@ std::shared_ptr<HttpRequest> HttpClient::Send(
     } else {
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
+    // An event stream keeps its connection for itself: it is neither taken from nor given back to
+    // the pool, so a server that hands streams to their own handler sees it arrive fresh.
+    for (const auto& [name, value] : headers)
+        if (name == "Accept" && value == "text/event-stream") {
+            curl.easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+            curl.easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        }
     for (const auto& [name, value] : headers)
         transfer.headers = curl.slist_append(transfer.headers, (name + ": " + value).c_str());
     // Without this libcurl waits for a "100 Continue" that small servers never send.

@@ -15,7 +15,8 @@ public:
 
     // Only http:// and https:// addresses go out; any other address, an empty base address
     // ("/api/...") included, is done at once with a connection failure and touches no network.
-    // A time-out of 0 lets the request wait for as long as it takes.
+    // A time-out of 0 lets the request wait for as long as it takes. "Accept: text/event-stream"
+    // gives the request a connection of its own.
     static std::shared_ptr<HttpRequest> Send(
         HttpMethod method, const std::string& url, HttpHeaders headers, std::string body, long timeoutMilliseconds = 0);
     static std::shared_ptr<HttpRequest> Post(const std::string& url, std::string body, HttpHeaders headers);

@@ -1,0 +1,8 @@
+#pragma once
+
+// First parts of analytics event names.
+class CloudLogType {
+public:
+    static constexpr const char* IngameSceneMenuBtn = "IngameSceneMenuBtn";
+    static constexpr const char* TitleSceneBtn = "TitleSceneBtn";
+};

@@ -316,8 +316,10 @@ struct ScreenPixels {
 
 TEST_F(ProcessWebViewFixture, ShownOverTheGameWindowInsideItsMargins)
 {
+    // X11 framebuffer surfaces: an accelerated one would recreate the window, mapping it again above the view.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("game", 100, 80, 480, 720, SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("game", 100, 80, 480, 720, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0x80, 0x00));
@@ -345,17 +347,32 @@ TEST_F(ProcessWebViewFixture, ShownOverTheGameWindowInsideItsMargins)
     Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     // The page's blue inside the margins, the game's orange in them, once the page has painted.
-    const bool painted = PollUntil(*view, [&] {
-        SDL_PumpEvents();
-        SDL_UpdateWindowSurface(window);
-        const ScreenPixels screen(x);
-        return screen.At(100 + 240, 80 + 500) == 0x2060c0 && screen.At(100 + 20, 80 + 360) == 0xff8000
-            && screen.At(100 + 240, 80 + 60) == 0xff8000;
-    });
-    const ScreenPixels screen(x);
+    auto placedOver = [&](int left, int top, int width, int height) {
+        return PollUntil(*view, [&] {
+            SDL_PumpEvents();
+            surface = SDL_GetWindowSurface(window);
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0x80, 0x00));
+            SDL_UpdateWindowSurface(window);
+            const ScreenPixels screen(x);
+            return screen.At(left + width / 2, top + height / 2) == 0x2060c0
+                && screen.At(left + 20, top + height / 2) == 0xff8000
+                && screen.At(left + width / 2, top + 60) == 0xff8000
+                && screen.At(left + width / 2, top + height - 60) == 0xff8000;
+        });
+    };
+    const bool painted = placedOver(100, 80, 480, 720);
     const std::filesystem::path shot = std::filesystem::current_path() / "webview-over-game.ppm";
-    screen.WritePpm(shot);
+    ScreenPixels(x).WritePpm(shot);
     EXPECT_TRUE(painted) << "see " << shot;
+
+    // The view follows the game window when it moves and changes size. (Resizable, like the game's:
+    // SDL raises a fixed-size window when it resizes it, and no window manager here restacks.)
+    SDL_SetWindowPosition(window, 600, 150);
+    SDL_SetWindowSize(window, 400, 600);
+    const bool followed = placedOver(600, 150, 400, 600);
+    const std::filesystem::path moved = std::filesystem::current_path() / "webview-moved.ppm";
+    ScreenPixels(x).WritePpm(moved);
+    EXPECT_TRUE(followed) << "see " << moved;
 
     // Kept above the game by the window manager's transient hint, not reparented into it.
     FILE* search = popen("xdotool search --name '^webview-over-game$'", "r");

@@ -31,6 +31,10 @@
 namespace {
 
 constexpr const char* kHandlerName = "tumbleshot";
+// Longer messages are no message of ours: dropped, so a page cannot flood the game.
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+// Commands are short; a longer line is dropped.
+constexpr std::size_t kMaxCommandBytes = 64 * 1024;
 constexpr const char* kHiddenScrollbars = "::-webkit-scrollbar { display: none; } html { scrollbar-width: none; }";
 
 struct Helper {
@@ -41,6 +45,8 @@ struct Helper {
     int commands = -1;
     int reports = -1;
     std::string pending;
+    // The rest of an overlong command line is still to come and to be dropped.
+    bool skipping = false;
 };
 
 void Report(Helper& helper, const std::vector<std::string>& fields)
@@ -140,11 +146,20 @@ gboolean OnCommands(GIOChannel*, GIOCondition, gpointer data)
     while ((newline = helper.pending.find('\n')) != std::string::npos) {
         const std::string line = helper.pending.substr(0, newline);
         helper.pending.erase(0, newline + 1);
+        if (helper.skipping) {
+            helper.skipping = false;
+            continue;
+        }
         const auto fields = WebViewProtocol::Fields(line);
         if (fields && !fields->empty() && !fields->front().empty())
             Command(helper, *fields);
         else
             std::fprintf(stderr, "tumbleshot-webview: ignored a badly escaped line\n");
+    }
+    if (helper.pending.size() > kMaxCommandBytes) {
+        std::fprintf(stderr, "tumbleshot-webview: dropped a command line over %zu bytes\n", kMaxCommandBytes);
+        helper.pending.clear();
+        helper.skipping = true;
     }
     return TRUE;
 }
@@ -169,7 +184,10 @@ void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
 {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     gchar* text = jsc_value_to_string(value);
-    Report(*static_cast<Helper*>(data), { "message", text ? text : "" });
+    if (text && std::strlen(text) > kMaxMessageBytes)
+        std::fprintf(stderr, "tumbleshot-webview: dropped a message of %zu bytes\n", std::strlen(text));
+    else
+        Report(*static_cast<Helper*>(data), { "message", text ? text : "" });
     g_free(text);
 }
 

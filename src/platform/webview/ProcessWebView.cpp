@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kHelperName = "tumbleshot-webview";
 // A helper that has not gone this long after `quit` is killed.
 constexpr auto kExitGrace = std::chrono::seconds(2);
+// The helper drops longer messages itself; a longer line means it went wrong.
+constexpr std::size_t kMaxLineBytes = 1024 * 1024;
 
 std::filesystem::path GameDirectory()
 {
@@ -229,6 +231,10 @@ void ProcessWebView::ReadReports()
             const std::string line = _incoming.substr(0, newline);
             _incoming.erase(0, newline + 1);
             Handle(line);
+        }
+        if (_incoming.size() > kMaxLineBytes) {
+            Fail("the helper sent a line of more than 1 MiB");
+            return;
         }
     }
 }

@@ -66,6 +66,11 @@ public:
         server.Get("/second", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(Page("#20a040", "'second page'"), "text/html");
         });
+        server.Get("/flood", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!doctype html><script>const post = window.webkit.messageHandlers.tumbleshot;"
+                                 "post.postMessage('x'.repeat(100000)); post.postMessage('after flood');</script>",
+                "text/html");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { server.listen_after_bind(); });
     }
@@ -209,6 +214,15 @@ TEST_F(ProcessWebViewFixture, AKilledHelperClosesTheViewOnce)
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(view->closed());
     EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST_F(ProcessWebViewFixture, AnOverlongMessageIsDroppedAndTheNextArrives)
+{
+    auto view = Open("webview-flood");
+    view->LoadURL(Address("/flood"));
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received("after flood"); }));
+    EXPECT_EQ(messages, std::vector<std::string> { "after flood" });
+    EXPECT_FALSE(view->closed());
 }
 
 struct StartFailure {

@@ -25,7 +25,8 @@ struct WebViewParent {
 
 // An embedded web page over the game. Main thread only; the callbacks run inside Poll(), which
 // the owner calls once per frame and which never blocks. After the closed callback (the page
-// closed itself, or the view could not start or died) the view does nothing more.
+// closed itself, or the view could not start or died) the view does nothing more. A callback may
+// call Destroy(); the object itself is deleted only outside Poll().
 class WebView {
 public:
     using MessageCallback = std::function<void(const std::string&)>;

@@ -197,8 +197,8 @@ TEST_F(ProcessWebViewFixture, EscapeKeyOnThePageIsReported)
     view->LoadURL(Address("/first"));
     view->Show();
     ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
-    // XTEST input, as a player's key: to the focused window.
-    ASSERT_EQ(Shell("xdotool search --sync --name '^webview-escape$' windowfocus --sync key Escape"), 0);
+    // XTEST input, as a player's key: to the focused window (bounded: xdotool waits for it).
+    ASSERT_EQ(Shell("timeout 20 xdotool search --sync --name '^webview-escape$' windowfocus --sync key Escape"), 0);
     ASSERT_TRUE(PollUntil(*view, [&] { return escapes == 1; }));
     EXPECT_FALSE(view->closed());
 }
@@ -295,6 +295,42 @@ TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+unsigned long WindowNamed(const std::string& title)
+{
+    FILE* search = popen(("timeout 20 xdotool search --sync --name '^" + title + "$'").c_str(), "r");
+    unsigned long window = 0;
+    if (search) {
+        if (fscanf(search, "%lu", &window) != 1)
+            window = 0;
+        pclose(search);
+    }
+    return window;
+}
+
+TEST_F(ProcessWebViewFixture, ClosingTheWindowClosesTheView)
+{
+    auto view = Open("webview-delete");
+    view->LoadURL(Address("/first"));
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
+    const unsigned long window = WindowNamed("webview-delete");
+    ASSERT_NE(window, 0u);
+    // What a window manager sends for the close button.
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+    ASSERT_TRUE(PollUntil(*view, [&] { return closes > 0; }));
+    EXPECT_EQ(logged.size(), 1u);
+}
+
 // Reads the X screen's pixels (24-bit TrueColor under our Xvfb).
 struct ScreenPixels {
     explicit ScreenPixels(Display* x)
@@ -389,11 +425,8 @@ TEST_F(ProcessWebViewFixture, ShownOverTheGameWindowInsideItsMargins)
     EXPECT_TRUE(followed) << "see " << moved;
 
     // Kept above the game by the window manager's transient hint, not reparented into it.
-    FILE* search = popen("xdotool search --name '^webview-over-game$'", "r");
-    ASSERT_NE(search, nullptr);
-    unsigned long helperWindow = 0;
-    EXPECT_EQ(fscanf(search, "%lu", &helperWindow), 1);
-    pclose(search);
+    const unsigned long helperWindow = WindowNamed("webview-over-game");
+    ASSERT_NE(helperWindow, 0u);
     Window transientFor = 0;
     EXPECT_TRUE(XGetTransientForHint(x, helperWindow, &transientFor));
     EXPECT_EQ(transientFor, gameWindow);

@@ -63,6 +63,14 @@ public:
 
     int windowWidth() const;
     int windowHeight() const;
+    // The X11 id of the window (0 under another video driver) and its place on the screen, in
+    // window coordinates: what a helper window needs to stay over it.
+    struct NativeWindow {
+        unsigned long x11Window = 0;
+        int x = 0;
+        int y = 0;
+    };
+    NativeWindow nativeWindow() const;
 
     // Reads all pending events; window events update the state below and reach `onEvent`; every
     // event (window events too) is handed to `forward`.

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string_view>
+
+// The addresses a view may load: http://, https:// (any case) and about:blank.
+class WebViewAddress {
+public:
+    static bool Allowed(std::string_view url);
+};

@@ -1,0 +1,440 @@
+// The real helper under a private Xvfb, pages served from loopback.
+#include "XvfbDisplay.h"
+
+#include "platform/core/Log.h"
+#include "platform/webview/ProcessWebView.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+// Last: Xlib defines macros (None, Bool, Status) that the headers above use as names.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What pages post: spaces, a percent sign and a line break cross the protocol unchanged.
+constexpr const char* kFirstMessage = "first page 100% done\nnext line";
+constexpr const char* kSecondMessage = "second page";
+
+std::string Page(const std::string& color, const std::string& message)
+{
+    return "<!doctype html><html><head><title>page</title></head><body style=\"margin:0;background:" + color
+        + "\"><h1>Tumbleshot</h1><script>window.addEventListener('load', () => "
+          "window.webkit.messageHandlers.tumbleshot.postMessage("
+        + message + "));</script></body></html>";
+}
+
+// One X server, one page server and a private home for the whole binary.
+class WebViewWorld : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        display = std::make_unique<XvfbDisplay>();
+        if (!display->running())
+            return;
+        home = std::filesystem::temp_directory_path() / ("tumbleshot-webview-test-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        setenv("DISPLAY", display->name().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        server.Get("/first", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(Page("#2060c0", "'first page 100% done\\nnext line'"), "text/html");
+        });
+        server.Get("/second", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(Page("#20a040", "'second page'"), "text/html");
+        });
+        server.Get("/flood", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!doctype html><script>const post = window.webkit.messageHandlers.tumbleshot;"
+                                 "post.postMessage('x'.repeat(100000)); post.postMessage('after flood');</script>",
+                "text/html");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    void TearDown() override
+    {
+        if (serving.joinable()) {
+            server.stop();
+            serving.join();
+        }
+        display.reset();
+        std::error_code ignored;
+        if (!home.empty())
+            std::filesystem::remove_all(home, ignored);
+    }
+
+    std::unique_ptr<XvfbDisplay> display;
+    std::filesystem::path home;
+    httplib::Server server;
+    std::thread serving;
+    int port = 0;
+};
+
+WebViewWorld* world = nullptr;
+
+const testing::Environment* const registered = testing::AddGlobalTestEnvironment(world = new WebViewWorld);
+
+class ProcessWebViewFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!world->display->running())
+            GTEST_SKIP() << "no X server for the web view: " << world->display->why();
+        if (access(TUMBLESHOT_WEBVIEW_BINARY, X_OK) != 0)
+            GTEST_SKIP() << "no helper at " << TUMBLESHOT_WEBVIEW_BINARY;
+        Log::SetSink([this](Log::Level level, std::string_view line) {
+            if (level != Log::Level::Info && line.find("WebView") != std::string_view::npos)
+                logged.emplace_back(line);
+        });
+    }
+    void TearDown() override { Log::SetSink({}); }
+
+    std::unique_ptr<ProcessWebView> Open(
+        const std::string& title, const std::string& helper = TUMBLESHOT_WEBVIEW_BINARY,
+        ProcessWebView::ParentSource parent = [] {
+            return WebViewParent { 0, 0, 0, 400, 600, 400, 600 };
+        })
+    {
+        ProcessWebView::Options options;
+        options.helperPath = helper;
+        options.title = title;
+        auto view = std::make_unique<ProcessWebView>(std::move(parent), WebViewMargins {}, options);
+        view->onMessage = [this](const std::string& text) { messages.push_back(text); };
+        view->onEscape = [this] { ++escapes; };
+        view->onClosed = [this] { ++closes; };
+        return view;
+    }
+
+    // Polls frame by frame, as the game would, until `done` or a bound far above the measured times.
+    template <class Done> static bool PollUntil(WebView& view, Done done, std::chrono::seconds limit = 30s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            view.Poll();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::string Address(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(world->port) + path;
+    }
+    bool Received(const std::string& text) const
+    {
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> logged;
+    int escapes = 0;
+    int closes = 0;
+};
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+TEST_F(ProcessWebViewFixture, PagesPostMessagesAndKeepAHistory)
+{
+    auto view = Open("webview-history");
+    ASSERT_TRUE(PollUntil(*view, [&] { return view->ready(); }));
+    view->LoadURL(Address("/first"));
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
+    EXPECT_FALSE(view->CanGoBack());
+
+    view->LoadURL(Address("/second"));
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kSecondMessage); }));
+    ASSERT_TRUE(PollUntil(*view, [&] { return view->CanGoBack(); }));
+    view->GoBack();
+    ASSERT_TRUE(PollUntil(*view, [&] { return !view->CanGoBack(); }));
+
+    view->ClearCache();
+    view->SetScrollbars(false);
+    view->Hide();
+    view->Poll();
+    EXPECT_FALSE(view->closed());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
+TEST_F(ProcessWebViewFixture, RefusesAddressesThatAreNotWebPages)
+{
+    auto view = Open("webview-refuse");
+    ASSERT_TRUE(PollUntil(*view, [&] { return view->ready(); }));
+    view->LoadURL("file:///etc/passwd");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("file:///etc/passwd"), std::string::npos);
+}
+
+TEST_F(ProcessWebViewFixture, EscapeKeyOnThePageIsReported)
+{
+    auto view = Open("webview-escape");
+    view->LoadURL(Address("/first"));
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
+    // XTEST input, as a player's key: to the focused window (bounded: xdotool waits for it).
+    ASSERT_EQ(Shell("timeout 20 xdotool search --sync --name '^webview-escape$' windowfocus --sync key Escape"), 0);
+    ASSERT_TRUE(PollUntil(*view, [&] { return escapes == 1; }));
+    EXPECT_FALSE(view->closed());
+}
+
+TEST_F(ProcessWebViewFixture, AKilledHelperClosesTheViewOnce)
+{
+    auto view = Open("webview-kill");
+    ASSERT_TRUE(PollUntil(*view, [&] { return view->ready(); }));
+    ASSERT_EQ(kill(view->pid(), SIGKILL), 0);
+    ASSERT_TRUE(PollUntil(*view, [&] { return closes > 0; }));
+    view->LoadURL(Address("/first"));
+    view->Poll();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(view->closed());
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST_F(ProcessWebViewFixture, AnOverlongMessageIsDroppedAndTheNextArrives)
+{
+    auto view = Open("webview-flood");
+    view->LoadURL(Address("/flood"));
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received("after flood"); }));
+    EXPECT_EQ(messages, std::vector<std::string> { "after flood" });
+    EXPECT_FALSE(view->closed());
+}
+
+struct StartFailure {
+    const char* name;
+    const char* helper;
+    const char* display;
+};
+
+TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
+{
+    const StartFailure failures[] = {
+        { "no helper", "/nonexistent/tumbleshot-webview", nullptr },
+        { "no display", TUMBLESHOT_WEBVIEW_BINARY, ":4095" },
+    };
+    const std::string display = getenv("DISPLAY");
+    for (const StartFailure& failure : failures) {
+        closes = 0;
+        logged.clear();
+        if (failure.display)
+            setenv("DISPLAY", failure.display, 1);
+        auto view = Open("webview-fail", failure.helper);
+        setenv("DISPLAY", display.c_str(), 1);
+        view->LoadURL(Address("/first"));
+        view->Show();
+        EXPECT_TRUE(PollUntil(*view, [&] { return closes > 0; })) << failure.name;
+        view->Poll();
+        EXPECT_EQ(closes, 1) << failure.name;
+        EXPECT_EQ(logged.size(), 1u) << failure.name;
+    }
+}
+
+TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
+{
+    int input[2];
+    int output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char program[] = TUMBLESHOT_WEBVIEW_BINARY;
+    char* argv[] = { program, nullptr };
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+
+    std::string first;
+    pollfd wait { output[0], POLLIN, 0 };
+    char c = 0;
+    while (poll(&wait, 1, 30000) == 1 && read(output[0], &c, 1) == 1 && c != '\n')
+        first += c;
+    EXPECT_EQ(first, "ready");
+    close(input[1]);
+
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    close(output[0]);
+    if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the helper outlived its stdin";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+unsigned long WindowNamed(const std::string& title)
+{
+    FILE* search = popen(("timeout 20 xdotool search --sync --name '^" + title + "$'").c_str(), "r");
+    unsigned long window = 0;
+    if (search) {
+        if (fscanf(search, "%lu", &window) != 1)
+            window = 0;
+        pclose(search);
+    }
+    return window;
+}
+
+TEST_F(ProcessWebViewFixture, ClosingTheWindowClosesTheView)
+{
+    auto view = Open("webview-delete");
+    view->LoadURL(Address("/first"));
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
+    const unsigned long window = WindowNamed("webview-delete");
+    ASSERT_NE(window, 0u);
+    // What a window manager sends for the close button.
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+    ASSERT_TRUE(PollUntil(*view, [&] { return closes > 0; }));
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+// Reads the X screen's pixels (24-bit TrueColor under our Xvfb).
+struct ScreenPixels {
+    explicit ScreenPixels(Display* x)
+    {
+        const Window root = DefaultRootWindow(x);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, root, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+        image = XGetImage(x, root, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    }
+    ~ScreenPixels()
+    {
+        if (image)
+            XDestroyImage(image);
+    }
+    unsigned long At(int px, int py) const { return XGetPixel(image, px, py) & 0xffffff; }
+    void WritePpm(const std::filesystem::path& path) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << ' ' << height << "\n255\n";
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const unsigned long pixel = At(px, py);
+                const char rgb[] = { char(pixel >> 16), char(pixel >> 8), char(pixel) };
+                out.write(rgb, 3);
+            }
+    }
+    int width = 0;
+    int height = 0;
+    XImage* image = nullptr;
+};
+
+TEST_F(ProcessWebViewFixture, ShownOverTheGameWindowInsideItsMargins)
+{
+    // X11 framebuffer surfaces: an accelerated one would recreate the window, mapping it again above the view.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("game", 100, 80, 480, 720, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0x80, 0x00));
+    SDL_UpdateWindowSurface(window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    const unsigned long gameWindow = info.info.x11.window;
+
+    auto parent = [window, gameWindow] {
+        WebViewParent p;
+        p.x11Window = gameWindow;
+        SDL_GetWindowPosition(window, &p.x, &p.y);
+        SDL_GetWindowSize(window, &p.width, &p.height);
+        SDL_GetWindowSizeInPixels(window, &p.drawableWidth, &p.drawableHeight);
+        return p;
+    };
+    auto view = Open("webview-over-game", TUMBLESHOT_WEBVIEW_BINARY, parent);
+    view->SetMargins({ 40, 120, 40, 120 });
+    view->SetScrollbars(false);
+    view->LoadURL(Address("/first"));
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kFirstMessage); }));
+
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    // The page's blue inside the margins, the game's orange in them, once the page has painted.
+    auto placedOver = [&](int left, int top, int width, int height) {
+        return PollUntil(*view, [&] {
+            SDL_PumpEvents();
+            surface = SDL_GetWindowSurface(window);
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0x80, 0x00));
+            SDL_UpdateWindowSurface(window);
+            const ScreenPixels screen(x);
+            return screen.At(left + width / 2, top + height / 2) == 0x2060c0
+                && screen.At(left + 20, top + height / 2) == 0xff8000
+                && screen.At(left + width / 2, top + 60) == 0xff8000
+                && screen.At(left + width / 2, top + height - 60) == 0xff8000;
+        });
+    };
+    const bool painted = placedOver(100, 80, 480, 720);
+    const std::filesystem::path shot = std::filesystem::current_path() / "webview-over-game.ppm";
+    ScreenPixels(x).WritePpm(shot);
+    EXPECT_TRUE(painted) << "see " << shot;
+
+    // The view follows the game window when it moves and changes size. (Resizable, like the game's:
+    // SDL raises a fixed-size window when it resizes it, and no window manager here restacks.)
+    SDL_SetWindowPosition(window, 600, 150);
+    SDL_SetWindowSize(window, 400, 600);
+    const bool followed = placedOver(600, 150, 400, 600);
+    const std::filesystem::path moved = std::filesystem::current_path() / "webview-moved.ppm";
+    ScreenPixels(x).WritePpm(moved);
+    EXPECT_TRUE(followed) << "see " << moved;
+
+    // Kept above the game by the window manager's transient hint, not reparented into it.
+    const unsigned long helperWindow = WindowNamed("webview-over-game");
+    ASSERT_NE(helperWindow, 0u);
+    Window transientFor = 0;
+    EXPECT_TRUE(XGetTransientForHint(x, helperWindow, &transientFor));
+    EXPECT_EQ(transientFor, gameWindow);
+    XCloseDisplay(x);
+
+    view->Destroy();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+} // namespace

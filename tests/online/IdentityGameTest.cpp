@@ -40,12 +40,7 @@ protected:
         setenv("TUMBLESHOT_SERVICE_URL", server.Url().c_str(), 1);
         game = std::make_unique<GameHarness>();
         unsetenv("TUMBLESHOT_SERVICE_URL");
-        Engine::Hooks& hooks = Engine::Instance().hooks();
-        hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
-            if (previous)
-                previous();
-            HttpClient::Poll(2);
-        };
+        game->WaitForRepliesEachFrame();
     }
     void TearDown() override
     {

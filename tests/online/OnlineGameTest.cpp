@@ -24,17 +24,6 @@
 
 namespace {
 
-// The harness leaves the network alone; the runner polls it once per frame, and so does this.
-void PollHttpEveryFrame()
-{
-    Engine::Hooks& hooks = Engine::Instance().hooks();
-    hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
-        if (previous)
-            previous();
-        HttpClient::Poll(2);
-    };
-}
-
 int CountLines(const LogCapture& log, const std::string& text)
 {
     return static_cast<int>(std::count_if(log.lines.begin(), log.lines.end(),
@@ -54,7 +43,7 @@ TEST(OnlineGame, RetryingTheNoNetworkAlertKeepsOneNetworkCheck)
     options.network = false;
     GameHarness game(options);
     unsetenv("TUMBLESHOT_SERVICE_URL");
-    PollHttpEveryFrame();
+    game.WaitForRepliesEachFrame();
     for (int retry = 0; retry < 3; ++retry) {
         SCOPED_TRACE(retry);
         ASSERT_TRUE(game.RunUntil([] { return PopUpController::_IsPopUpOpened(); }, 300));
@@ -103,7 +92,7 @@ TEST(OnlineGame, AGameReportsItsStartAndEndAndBacksUpANewBest)
     options.bestScore = 20;
     GameHarness game(options);
     unsetenv("TUMBLESHOT_SERVICE_URL");
-    PollHttpEveryFrame();
+    game.WaitForRepliesEachFrame();
     AppServiceController::instance->IsNewDBInit = true;
 
     ASSERT_TRUE(game.RunUntil(

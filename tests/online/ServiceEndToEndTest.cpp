@@ -94,12 +94,7 @@ protected:
     std::unique_ptr<GameHarness> Start(GameHarness::Options options, const ServiceProcess::Account& account)
     {
         auto game = std::make_unique<GameHarness>(options);
-        Engine::Hooks& hooks = Engine::Instance().hooks();
-        hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
-            if (previous)
-                previous();
-            HttpClient::Poll(2);
-        };
+        game->WaitForRepliesEachFrame();
         // The game reports nobody signed in once the identity part is ready (no kept sign-in in
         // a fresh folder); the account comes after that.
         EXPECT_TRUE(game->RunUntil([] { return CloudController::dependencyStatus() == 0; }, 300));
@@ -266,12 +261,7 @@ TEST(ServiceWeek, AReportForAnEndedWeekIsExpired)
         setenv("TUMBLESHOT_SERVICE_URL", sunday.Url().c_str(), 1);
         game = std::make_unique<GameHarness>();
         unsetenv("TUMBLESHOT_SERVICE_URL");
-        Engine::Hooks& hooks = Engine::Instance().hooks();
-        hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
-            if (previous)
-                previous();
-            HttpClient::Poll(2);
-        };
+        game->WaitForRepliesEachFrame();
         ASSERT_TRUE(game->RunUntil([] { return CloudController::dependencyStatus() == 0; }, 300));
         game->RunFrames(5);
         CloudController::SetUser(account->userId, account->email, account->accessToken);

@@ -8,8 +8,10 @@
 #include "flow/Main.h"
 #include "online/FN.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -111,6 +113,16 @@ GameHarness::~GameHarness()
         std::error_code ignored;
         std::filesystem::remove_all(_dataDir, ignored);
     }
+}
+
+void GameHarness::WaitForRepliesEachFrame()
+{
+    Engine::Hooks& hooks = Engine::Instance().hooks();
+    hooks.afterFrameTicks = [previous = hooks.afterFrameTicks] {
+        if (previous)
+            previous();
+        HttpClient::Poll(2);
+    };
 }
 
 void GameHarness::RunFrames(int count)

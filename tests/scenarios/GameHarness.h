@@ -56,6 +56,9 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     void RunFrames(int count);
+    // From now on every frame also waits up to 2 ms for replies, so that a loopback service
+    // answers within the frames a test runs.
+    void WaitForRepliesEachFrame();
     // Frames until `done` holds (checked after every frame); false after `maxFrames`.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
     // Until the turn is ready for aiming.

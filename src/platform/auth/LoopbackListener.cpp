@@ -1,5 +1,6 @@
 #include "platform/auth/LoopbackListener.h"
 
+#include "platform/core/Hex.h"
 #include "platform/core/Log.h"
 
 #include <arpa/inet.h>
@@ -16,25 +17,15 @@ constexpr const char* kDonePage = "<!DOCTYPE html><html><head><meta charset=\"ut
                                   "<body><p>You can go back to the game.</p></body></html>";
 constexpr const char* kRefusedPage = "<!DOCTYPE html><html><body><p>Not the request awaited.</p></body></html>";
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string Decoded(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+        } else if (text[i] == '%' && i + 2 < text.size() && Hex::Digit(text[i + 1]) >= 0
+            && Hex::Digit(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(Hex::Digit(text[i + 1]) * 16 + Hex::Digit(text[i + 2])));
             i += 2;
         } else {
             out.push_back(text[i]);

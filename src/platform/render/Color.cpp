@@ -1,17 +1,6 @@
 #include "platform/render/Color.h"
 
-namespace {
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
+#include "platform/core/Hex.h"
 
 std::optional<Color> Color::FromHex(std::string_view text)
 {
@@ -21,8 +10,8 @@ std::optional<Color> Color::FromHex(std::string_view text)
         return std::nullopt;
     int bytes[4] = { 0, 0, 0, 255 };
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
+        const int hi = Hex::Digit(text[i]);
+        const int lo = Hex::Digit(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         bytes[i / 2] = hi * 16 + lo;

@@ -38,23 +38,9 @@ std::optional<MarketInfo_ResponseApp> MarketInfo_ResponseApp::FromJson(const Rec
     return record;
 }
 
-RecordJson::OrderedJson MarketInfo_Response::ToJson() const
-{
-    RecordJson::OrderedJson json = RecordJson::OrderedJson::object();
-    json["result"] = RecordJson::Text(result);
-    json["code"] = code;
-    json["message"] = RecordJson::Text(message);
-    json["data"] = data ? data->ToJson() : RecordJson::OrderedJson(nullptr);
-    return json;
-}
+RecordJson::OrderedJson MarketInfo_Response::ToJson() const { return RecordJson::EnvelopeToJson(*this); }
 
 std::optional<MarketInfo_Response> MarketInfo_Response::FromJson(const RecordJson::Json& json)
 {
-    MarketInfo_Response record;
-    if (!json.is_object()
-        || !(RecordJson::ReadText(json, "result", record.result) && RecordJson::ReadInt(json, "code", record.code)
-            && RecordJson::ReadText(json, "message", record.message)
-            && RecordJson::ReadRecord(json, "data", record.data)))
-        return std::nullopt;
-    return record;
+    return RecordJson::EnvelopeFromJson<MarketInfo_Response>(json);
 }

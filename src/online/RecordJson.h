@@ -68,6 +68,27 @@ public:
         return true;
     }
 
+    // The app service's common reply envelope: `result` (text), `code`, `message`, and `data`, a
+    // nested record, in that order.
+    template <class Reply> static OrderedJson EnvelopeToJson(const Reply& reply)
+    {
+        OrderedJson json = OrderedJson::object();
+        json["result"] = Text(reply.result);
+        json["code"] = reply.code;
+        json["message"] = Text(reply.message);
+        json["data"] = reply.data ? reply.data->ToJson() : OrderedJson(nullptr);
+        return json;
+    }
+    template <class Reply> static std::optional<Reply> EnvelopeFromJson(const Json& json)
+    {
+        Reply reply;
+        if (!json.is_object()
+            || !(ReadText(json, "result", reply.result) && ReadInt(json, "code", reply.code)
+                && ReadText(json, "message", reply.message) && ReadRecord(json, "data", reply.data)))
+            return std::nullopt;
+        return reply;
+    }
+
     // The parsed body, or nothing when it is not JSON.
     static std::optional<Json> Parse(const std::string& body);
 };

@@ -38,23 +38,9 @@ std::optional<BackUpData> BackUpData::FromJson(const RecordJson::Json& json)
     return record;
 }
 
-RecordJson::OrderedJson ResponseAppServiceBackUpData::ToJson() const
-{
-    RecordJson::OrderedJson json = RecordJson::OrderedJson::object();
-    json["result"] = RecordJson::Text(result);
-    json["code"] = code;
-    json["message"] = RecordJson::Text(message);
-    json["data"] = data ? data->ToJson() : RecordJson::OrderedJson(nullptr);
-    return json;
-}
+RecordJson::OrderedJson ResponseAppServiceBackUpData::ToJson() const { return RecordJson::EnvelopeToJson(*this); }
 
 std::optional<ResponseAppServiceBackUpData> ResponseAppServiceBackUpData::FromJson(const RecordJson::Json& json)
 {
-    ResponseAppServiceBackUpData record;
-    if (!json.is_object()
-        || !(RecordJson::ReadText(json, "result", record.result) && RecordJson::ReadInt(json, "code", record.code)
-            && RecordJson::ReadText(json, "message", record.message)
-            && RecordJson::ReadRecord(json, "data", record.data)))
-        return std::nullopt;
-    return record;
+    return RecordJson::EnvelopeFromJson<ResponseAppServiceBackUpData>(json);
 }

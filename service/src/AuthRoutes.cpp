@@ -10,7 +10,6 @@ namespace {
 constexpr const char* kClientId = "tumbleshot";
 constexpr const char* kCsrfCookie = "tumbleshot_csrf";
 constexpr std::int64_t kCodeSeconds = 60;
-constexpr std::int64_t kAccessSeconds = 3600;
 constexpr std::int64_t kRefreshSeconds = 180 * 24 * 3600;
 constexpr int kAttempts = 5;
 constexpr std::int64_t kAttemptWindowSeconds = 15 * 60;
@@ -171,12 +170,12 @@ void IssueTokens(httplib::Response& res, RouteContext& context, const std::strin
         return TokenError(res, "invalid_grant");
     const std::string access = Crypto::RandomId(43);
     const std::string refresh = Crypto::RandomId(43);
-    context.store.AddToken(Crypto::Sha256Hex(access), accountId, "access", now + kAccessSeconds);
+    context.store.AddToken(Crypto::Sha256Hex(access), accountId, "access", now + context.accessTokenSeconds);
     context.store.AddToken(Crypto::Sha256Hex(refresh), accountId, "refresh", now + kRefreshSeconds);
     const std::string email = account->name.find('@') != std::string::npos ? account->name : "";
     res.set_header("Cache-Control", "no-store");
     RouteSupport::Reply(res,
-        Json { { "access_token", access }, { "token_type", "Bearer" }, { "expires_in", kAccessSeconds },
+        Json { { "access_token", access }, { "token_type", "Bearer" }, { "expires_in", context.accessTokenSeconds },
             { "refresh_token", refresh },
             { "user", Json { { "id", account->id }, { "email", email }, { "providers", account->providers } } } });
 }

@@ -116,6 +116,9 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
                 return RouteSupport::Reply(res,
                     Json { { "result", "failed" }, { "code", 400 }, { "message", "bad user id" }, { "data", nullptr } },
                     400);
+            // The earlier record is the player's own, as the backup is.
+            if (!BearerCheck::Allows(req, res, context, *user))
+                return;
             const auto record = context.store.Earlier(*user);
             // No record is still an answer: the client then writes a fresh record for the user.
             if (!record)

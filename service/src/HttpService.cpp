@@ -30,7 +30,7 @@ std::string Printable(const std::string& text)
 HttpService::HttpService(Store& store, const ServiceClock& clock, Settings settings)
     : _push(store, settings.secret)
     , _server(PushHub::kPath, [this](int socket) { _push.Adopt(socket); })
-    , _context { store, clock, settings.publicUrl }
+    , _context { store, clock, settings.publicUrl, settings.accessTokenSeconds }
     , _secret(std::move(settings.secret))
     , _limiter(settings.ratePerSecond)
 {

@@ -16,6 +16,7 @@ public:
         std::string secret;
         std::string publicUrl;
         double ratePerSecond = 0;
+        std::int64_t accessTokenSeconds = 3600;
     };
 
     HttpService(Store& store, const ServiceClock& clock, Settings settings);

@@ -3,6 +3,7 @@
 #include "ServiceClock.h"
 #include "Store.h"
 
+#include <cstdint>
 #include <string>
 
 // What every route handler works with; outlives the server.
@@ -11,4 +12,6 @@ struct RouteContext {
     const ServiceClock& clock;
     // Base of absolute addresses handed to clients ("http://127.0.0.1:8080"), no trailing slash.
     std::string publicUrl;
+    // How long an access token lasts.
+    std::int64_t accessTokenSeconds = 3600;
 };

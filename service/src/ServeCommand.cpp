@@ -66,6 +66,24 @@ void RaiseDescriptorLimit()
     }
 }
 
+// The option's whole number, at least 1; `fallback` when it is not given.
+int WholeAtLeastOne(const std::optional<std::string>& text, int fallback, const char* option, const char* unit)
+{
+    if (!text)
+        return fallback;
+    int value = 0;
+    try {
+        size_t used = 0;
+        value = std::stoi(*text, &used);
+        if (used != text->size())
+            value = 0;
+    } catch (const std::exception&) {
+    }
+    if (value < 1)
+        throw UsageError(std::string(option) + " wants a whole number of " + unit + " of at least 1");
+    return value;
+}
+
 } // namespace
 
 int ServeCommand::Run(Arguments args)
@@ -75,21 +93,10 @@ int ServeCommand::Run(Arguments args)
     const auto secretFile = args.Option("--secret-file");
     const std::string publicUrl = args.Option("--public-url").value_or("");
     const auto nowText = args.Option("--now");
-    const auto daysText = args.Option("--analytics-days");
+    const int analyticsDays = WholeAtLeastOne(args.Option("--analytics-days"), 90, "--analytics-days", "days");
+    const int accessSeconds
+        = WholeAtLeastOne(args.Option("--access-token-seconds"), 3600, "--access-token-seconds", "seconds");
     args.ExpectEnd();
-    int analyticsDays = 90;
-    if (daysText) {
-        try {
-            size_t used = 0;
-            analyticsDays = std::stoi(*daysText, &used);
-            if (used != daysText->size())
-                analyticsDays = 0;
-        } catch (const std::exception&) {
-            analyticsDays = 0;
-        }
-        if (analyticsDays < 1)
-            throw UsageError("--analytics-days wants a whole number of days of at least 1");
-    }
 
     ServiceClock clock;
     if (nowText) {
@@ -114,7 +121,7 @@ int ServeCommand::Run(Arguments args)
 
     const auto store = Store::Open(dbUrl);
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
-    HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store) });
+    HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds });
     const auto port = service.Bind(listen.host, listen.port);
     if (!port) {
         std::fprintf(stderr, "serve: cannot listen on %s:%d\n", listen.host.c_str(), listen.port);

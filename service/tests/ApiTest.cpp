@@ -38,7 +38,7 @@ TEST_P(ApiTest, EveryApiRouteWantsTheClientSecret)
         { "POST", "/api/v1/inapp/user/check" },
         { "POST", "/api/v1/inapp/user/info/get" },
         { "POST", "/api/v1/inapp/user/info/set" },
-        { "GET", "/api/v1/cloud/auth/u1/user/data" },
+        { "GET", "/api/v1/cloud/auth/bad%zz/user/data" }, // a good id wants a bearer, too
         { "GET", "/api/v1/shop?adid=a1" },
         { "GET", "/api/v1/identity/ready" },
         { "GET", "/api/v1/config" },

@@ -1,5 +1,7 @@
 #include "ServiceTest.h"
 
+#include <map>
+
 using BackupTest = ServiceTest;
 
 namespace {
@@ -73,36 +75,48 @@ TEST_P(BackupTest, RecordsAreCheckedReadAndWrittenPerUserAndPackage)
         Json::parse(R"([{"package":"com.test.game","BestScore":80,"LastBackupDate":"12/24/2026 09:00:00"}])"));
 }
 
-TEST_P(BackupTest, EarlierStoreIsReadByTheIdInThePath)
+TEST_P(BackupTest, EarlierStoreIsReadByTheIdInThePathForItsOwnUserOnly)
 {
     Admin({ "earlier", "set", "old-user", "120", "03/04/2025 10:11:12", "--provider", "google.com" });
     Admin({ "earlier", "set", "a/b", "7", "01/02/2024 00:00:00" });
     Admin({ "earlier", "set", "%41", "8", "01/02/2024 00:00:00" });
     EXPECT_NE(AdminStatus({ "earlier", "set", "x", "1", "2024-01-02" }), 0);
+    std::map<std::string, Session> sessions;
+    for (const char* id : { "old-user", "a/b", "%41", "A", "nobody" })
+        sessions[id] = SeedSession(id);
     StartService();
-    Reply r = Get("/api/v1/cloud/auth/old-user/user/data");
+    Reply r = Get("/api/v1/cloud/auth/old-user/user/data", true, sessions["old-user"].access);
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.body, Json::parse(R"({"result":"success","code":200,"message":"","data":{"token":"old-user",
         "user_data":{"BestScore":120,"ProviderId":"google.com","LastBackupDate":"03/04/2025 10:11:12"}}})"));
 
     struct Case {
         const char* segment;
+        const char* bearer; // whose access token goes with the request; "" for none
         int status;
         const char* result;
         int best;
     };
     const Case cases[] = {
-        { "a%2Fb", 200, "success", 7 },
-        { "%2541", 200, "success", 8 }, // decoded once: "%41", not "A"
-        { "A", 200, "not_found", 0 },
-        { "nobody", 200, "not_found", 0 },
-        { "bad%zz", 400, "failed", 0 },
-        { "line%0Abreak", 400, "failed", 0 },
+        { "a%2Fb", "a/b", 200, "success", 7 },
+        { "%2541", "%41", 200, "success", 8 }, // decoded once: "%41", not "A"
+        { "%41", "%41", 403, nullptr, 0 }, // names "A", whose bearer it is not
+        { "A", "A", 200, "not_found", 0 },
+        { "nobody", "nobody", 200, "not_found", 0 },
+        { "old-user", "", 401, nullptr, 0 },
+        { "old-user", "a/b", 403, nullptr, 0 },
+        { "bad%zz", "", 400, "failed", 0 },
+        { "line%0Abreak", "A", 400, "failed", 0 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.segment);
-        r = Get(std::string("/api/v1/cloud/auth/") + c.segment + "/user/data");
+        SCOPED_TRACE(std::string(c.segment) + " as " + c.bearer);
+        r = Get(std::string("/api/v1/cloud/auth/") + c.segment + "/user/data", true,
+            *c.bearer ? sessions[c.bearer].access : "");
         EXPECT_EQ(r.status, c.status);
+        if (!c.result) {
+            EXPECT_EQ(r.body["reason"], c.status == 401 ? "unauthorized" : "forbidden");
+            continue;
+        }
         EXPECT_EQ(r.body["result"], c.result);
         if (c.best)
             EXPECT_EQ(r.body["data"]["user_data"]["BestScore"], c.best);

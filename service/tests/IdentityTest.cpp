@@ -1,6 +1,8 @@
 #include "ServiceTest.h"
 
+#include <chrono>
 #include <regex>
+#include <thread>
 
 using IdentityTest = ServiceTest;
 
@@ -13,6 +15,15 @@ Json Backup(const std::string& user)
 {
     return Json { { "package", "com.test.game" }, { "token", user },
         { "user_data", Json { { "BestScore", 5 }, { "LastBackupDate", "12/24/2026 09:00:00" } } } };
+}
+
+Reply Refresh(int port, const std::string& token)
+{
+    httplib::Client client("127.0.0.1", port);
+    const auto r = client.Post("/oauth/token",
+        httplib::Params {
+            { "grant_type", "refresh_token" }, { "refresh_token", token }, { "client_id", "tumbleshot" } });
+    return r ? Reply { r->status, Json::parse(r->body, nullptr, false) } : Reply { -1, nullptr };
 }
 
 } // namespace
@@ -193,12 +204,7 @@ TEST_P(IdentityTest, RefreshTokensRotateAndRevokedOnesStop)
     StartService();
     const Session signedIn = SignIn("rotor");
     httplib::Client client("127.0.0.1", _port);
-    auto refresh = [&client](const std::string& token) {
-        const auto r = client.Post("/oauth/token",
-            httplib::Params {
-                { "grant_type", "refresh_token" }, { "refresh_token", token }, { "client_id", "tumbleshot" } });
-        return r ? Reply { r->status, Json::parse(r->body, nullptr, false) } : Reply { -1, nullptr };
-    };
+    const auto refresh = [this](const std::string& token) { return Refresh(_port, token); };
     const Reply next = refresh(signedIn.refresh);
     ASSERT_EQ(next.status, 200);
     EXPECT_EQ(next.body["user"]["id"], signedIn.userId);
@@ -212,6 +218,27 @@ TEST_P(IdentityTest, RefreshTokensRotateAndRevokedOnesStop)
     EXPECT_EQ(revoked->status, 200);
     EXPECT_EQ(refresh(rotated.refresh).body["error"], "invalid_grant");
     EXPECT_EQ(client.Post("/oauth/revoke", httplib::Params { { "token", "never issued" } })->status, 200);
+}
+
+TEST_P(IdentityTest, AccessTokensLastTheServedLifetimeAndARefreshGivesAFreshOne)
+{
+    const std::string binary = TUMBLESHOT_SERVICE_BINARY;
+    for (const char* bad : { "0", "-5", "2x" })
+        EXPECT_EQ(Subprocess::Run({ binary, "serve", "--access-token-seconds", bad }), 2) << bad;
+    StartService("2026-12-23T12:00:00Z", { "--access-token-seconds", "2" });
+    const Session signedIn = SignIn("brief");
+    EXPECT_EQ(signedIn.reply["expires_in"], 2);
+    EXPECT_EQ(PostAs(signedIn, "/api/v1/inapp/user/check", Backup(signedIn.userId)).status, 200);
+    // The service's clock runs on from its start: past the lifetime, the token is refused.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    const Reply expired = PostAs(signedIn, "/api/v1/inapp/user/check", Backup(signedIn.userId));
+    EXPECT_EQ(expired.status, 401);
+    EXPECT_EQ(expired.body["reason"], "unauthorized");
+    const Reply next = Refresh(_port, signedIn.refresh);
+    ASSERT_EQ(next.status, 200);
+    EXPECT_EQ(next.body["expires_in"], 2);
+    const Session fresh { next.body["access_token"], next.body["refresh_token"], signedIn.userId, next.body };
+    EXPECT_EQ(PostAs(fresh, "/api/v1/inapp/user/check", Backup(fresh.userId)).status, 200);
 }
 
 TEST_P(IdentityTest, WritesForAUserWantThatUsersBearer)

@@ -116,12 +116,14 @@ Reply ServiceTest::PostText(const std::string& path, const std::string& body, bo
     return ToReply(client.Post(path.c_str(), headers, body, "application/json"));
 }
 
-Reply ServiceTest::Get(const std::string& path, bool withSecret)
+Reply ServiceTest::Get(const std::string& path, bool withSecret, const std::string& bearer)
 {
     httplib::Client client("127.0.0.1", _port);
     httplib::Headers headers;
     if (withSecret)
         headers.emplace("x-velm-client-secret", kSecret);
+    if (!bearer.empty())
+        headers.emplace("Authorization", "Bearer " + bearer);
     return ToReply(client.Get(path.c_str(), headers));
 }
 
@@ -258,6 +260,26 @@ Session ServiceTest::SignIn(const std::string& name, const std::string& password
     return session;
 }
 
+namespace {
+
+Session Seed(Store& store, const std::string& userId, const std::string& name)
+{
+    Session s;
+    s.userId = userId;
+    s.access = Crypto::RandomId(43);
+    store.AddAccount(Account { s.userId, name, "salt", "none", {} }, "now");
+    store.AddToken(Crypto::Sha256Hex(s.access), s.userId, "access", std::int64_t { 1 } << 40);
+    return s;
+}
+
+} // namespace
+
+Session ServiceTest::SeedSession(const std::string& userId)
+{
+    const auto store = Store::Open(_dbUrl);
+    return Seed(*store, userId, "seeded-" + userId);
+}
+
 std::vector<Session> ServiceTest::SeedSessions(int count)
 {
     const auto store = Store::Open(_dbUrl);
@@ -268,11 +290,7 @@ std::vector<Session> ServiceTest::SeedSessions(int count)
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
             for (int i = w; i < count; i += kWriters) {
-                Session& s = sessions[static_cast<size_t>(i)];
-                s.userId = Crypto::RandomId(28);
-                s.access = Crypto::RandomId(43);
-                store->AddAccount(Account { s.userId, "seeded-" + std::to_string(i), "salt", "none", {} }, "now");
-                store->AddToken(Crypto::Sha256Hex(s.access), s.userId, "access", std::int64_t { 1 } << 40);
+                sessions[static_cast<size_t>(i)] = Seed(*store, Crypto::RandomId(28), "seeded-" + std::to_string(i));
             }
         });
     for (auto& w : writers)

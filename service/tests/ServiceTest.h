@@ -53,7 +53,7 @@ protected:
     Reply Post(const std::string& path, const Json& body, bool withSecret = true);
     Reply PostTo(int port, const std::string& path, const Json& body, const std::string& bearer = "");
     Reply PostText(const std::string& path, const std::string& body, bool withSecret = true);
-    Reply Get(const std::string& path, bool withSecret = true);
+    Reply Get(const std::string& path, bool withSecret = true, const std::string& bearer = "");
     // The request of a signed-in client: with its bearer (when `session` has one).
     Reply PostAs(const Session& session, const std::string& path, const Json& body);
 
@@ -76,6 +76,8 @@ protected:
     // `count` accounts with access tokens written straight into the database, for tests of many
     // users that are not about signing in (a sign-in costs a scrypt hash).
     std::vector<Session> SeedSessions(int count);
+    // One such account with the id `userId` (ids older than the service's own, as the earlier store holds).
+    Session SeedSession(const std::string& userId);
 
     // Runs `admin --json ARGS` on the test's database; expects success.
     Json Admin(std::vector<std::string> args);

@@ -157,6 +157,24 @@ RecordJson::OrderedJson AppServiceController::LastRequests() const
     return requests;
 }
 
+FrameTask AppServiceController::Exchange(const std::string& kind, HttpMethod method, const std::string& path,
+    const RecordJson::OrderedJson* body, std::shared_ptr<HttpRequest>& request)
+{
+    const std::string bearer = CloudController::AccessToken();
+    request = Send(kind, method, path, body);
+    co_await HttpClient::Completion(request);
+    if (request->StatusCode() != 401 || bearer.empty() || !CloudController::isLogin())
+        co_return;
+    Log::Info("AppServiceController." + kind + "() / the access token was refused: renewing it");
+    // Another request may have renewed it meanwhile.
+    if (CloudController::AccessToken() == bearer)
+        co_await CloudController::RenewAccessToken();
+    if (!CloudController::isLogin())
+        co_return;
+    request = Send(kind, method, path, body);
+    co_await HttpClient::Completion(request);
+}
+
 void AppServiceController::Restart(TaskHandle& handle, FrameTask task)
 {
     handle.Stop();
@@ -167,9 +185,8 @@ template <class Reply>
 FrameTask AppServiceController::Thread_Request(std::string kind, std::string path,
     std::optional<RecordJson::OrderedJson> body, std::string logLine, Callback<Reply> callback)
 {
-    const HttpMethod method = body ? HttpMethod::Post : HttpMethod::Get;
-    const std::shared_ptr<HttpRequest> request = Send(kind, method, path, body ? &*body : nullptr);
-    co_await HttpClient::Completion(request);
+    std::shared_ptr<HttpRequest> request;
+    co_await Exchange(kind, body ? HttpMethod::Post : HttpMethod::Get, path, body ? &*body : nullptr, request);
     if (Failed(kind, *request, logLine))
         co_return;
     const std::optional<RecordJson::Json> json = ReadReply(kind, *request);
@@ -301,9 +318,9 @@ FrameTask AppServiceController::RankingScore_Request(
         co_return;
     }
     const RecordJson::OrderedJson body = record.ToJson();
-    const std::shared_ptr<HttpRequest> request
-        = Send(kind, HttpMethod::Post, std::string("/api/v1/ranking/user/") + (isStart ? "start" : "end"), &body);
-    co_await HttpClient::Completion(request);
+    std::shared_ptr<HttpRequest> request;
+    co_await Exchange(
+        kind, HttpMethod::Post, std::string("/api/v1/ranking/user/") + (isStart ? "start" : "end"), &body, request);
     if (Failed(kind, *request, "error => AppServiceController.RankingScore_Request() / message: ")) {
         PopUpController::AddAlert(AlertPopUpType::Failed_RankingScore, true);
         co_return;

@@ -91,6 +91,10 @@ private:
     void Restart(TaskHandle& handle, FrameTask task);
     // True (and one log line) when the transfer failed or the reply had an HTTP error status.
     bool Failed(const std::string& kind, const HttpRequest& request, const std::string& logLine);
+    // Sends as Send does and waits for the reply into `request`; a bearer the service refuses
+    // (401) while signed in is renewed and the request sent once more.
+    FrameTask Exchange(const std::string& kind, HttpMethod method, const std::string& path,
+        const RecordJson::OrderedJson* body, std::shared_ptr<HttpRequest>& request);
     // POST with a body, GET without.
     template <class Reply>
     FrameTask Thread_Request(std::string kind, std::string path, std::optional<RecordJson::OrderedJson> body,

@@ -20,6 +20,7 @@
 #include "store/PlayerPrefs_Config.h"
 #include "ui/GUIController.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -32,6 +33,10 @@ constexpr std::size_t kVerifierLength = 64;
 constexpr std::size_t kStateLength = 32;
 constexpr std::size_t kMaxTokenFileBytes = 4096;
 constexpr std::size_t kMaxCacheBytes = 256 * 1024;
+// The access token is renewed this long before it runs out (or at half its life when shorter).
+constexpr double kRenewAheadSeconds = 60;
+// A renewal that did not reach the service is tried again after this long.
+constexpr double kRenewRetrySeconds = 30;
 
 struct Cloud {
     int dependencyStatus = CloudController::kDependencyUnchecked;
@@ -40,12 +45,15 @@ struct Cloud {
     bool authReady = false;
     std::optional<AuthUser> user;
     std::string accessToken;
+    std::string refreshToken;
     std::string pushToken;
     std::optional<RemoteConfigData> config;
     std::string pendingUrl;
     std::optional<CloudController::PushMessage> latestMessage;
     TaskHandle readiness;
     TaskHandle signIn;
+    TaskHandle refresh;
+    TaskHandle renewal;
     TaskHandle remoteConfig;
     TaskHandle pushRegister;
     TaskHandle pushStream;
@@ -139,10 +147,36 @@ std::optional<OAuthTokenReply> ReadTokenReply(const HttpRequest& request, const 
     return reply;
 }
 
+void StartRefresh(bool atStart);
+
+FrameTask Thread_RenewLater(double seconds)
+{
+    co_await WaitRealSeconds { static_cast<float>(seconds) };
+    StartRefresh(false);
+}
+
+void ScheduleRenewal(double seconds)
+{
+    Cloud& cloud = State();
+    cloud.renewal.Stop();
+    if (AppServiceController* service = AppServiceController::Instance())
+        cloud.renewal = Scheduler::Start(*service, Thread_RenewLater(seconds));
+}
+
+// The new pair of a code or refresh exchange; the old refresh token no longer works.
+void TakeTokens(const OAuthTokenReply& reply)
+{
+    Cloud& cloud = State();
+    KeepRefreshToken(reply.refreshToken);
+    cloud.refreshToken = reply.refreshToken;
+    cloud.accessToken = reply.accessToken;
+    const double lifetime = static_cast<double>(reply.expiresInSeconds);
+    ScheduleRenewal(std::max(lifetime - kRenewAheadSeconds, lifetime / 2));
+}
+
 void SignedIn(const OAuthTokenReply& reply)
 {
-    KeepRefreshToken(reply.refreshToken);
-    State().accessToken = reply.accessToken;
+    TakeTokens(reply);
     CloudController::AuthStateChanged(&reply.user);
 }
 
@@ -181,20 +215,42 @@ FrameTask Thread_Readiness(AppServiceController& service)
     CloudController::InitRemoteConfig();
 }
 
-FrameTask Thread_Refresh(AppServiceController& service, std::string refreshToken)
+// At start the kept sign-in is reported through AuthStateChanged; later only the tokens change.
+FrameTask Thread_Refresh(AppServiceController& service, std::string refreshToken, bool atStart)
 {
     const std::shared_ptr<HttpRequest> request = PostForm(service, "/oauth/token",
         FormBody({ { "grant_type", "refresh_token" }, { "refresh_token", refreshToken }, { "client_id", kClientId } }));
     co_await HttpClient::Completion(request);
-    const std::optional<OAuthTokenReply> reply = ReadTokenReply(*request, "InitializeCloudAuth() / refresh_token");
+    const std::optional<OAuthTokenReply> reply
+        = ReadTokenReply(*request, atStart ? "InitializeCloudAuth() / refresh_token" : "RenewAccessToken()");
     if (reply) {
-        SignedIn(*reply);
+        if (atStart)
+            SignedIn(*reply);
+        else
+            TakeTokens(*reply);
         co_return;
     }
-    // A refused token is gone for good; a network failure keeps it for the next start.
-    if (request->IsHttpError())
+    // A refused token is gone for good; a network failure keeps it (for the next start, or for
+    // another try while the game runs).
+    if (request->IsHttpError()) {
         ForgetRefreshToken();
+        State().refreshToken.clear();
+    } else if (!atStart) {
+        ScheduleRenewal(kRenewRetrySeconds);
+        co_return;
+    }
+    if (!atStart)
+        Log::Warning("CloudController.RenewAccessToken() / the service refused the kept sign-in: signed out");
     CloudController::AuthStateChanged(nullptr);
+}
+
+void StartRefresh(bool atStart)
+{
+    Cloud& cloud = State();
+    AppServiceController* service = AppServiceController::Instance();
+    if (cloud.refresh.IsRunning() || !service || cloud.refreshToken.empty())
+        return;
+    cloud.refresh = Scheduler::Start(*service, Thread_Refresh(*service, cloud.refreshToken, atStart));
 }
 
 FrameTask Thread_SignIn(AppServiceController& service, std::shared_ptr<LoopbackListener> listener,
@@ -447,6 +503,12 @@ bool CloudController::isLogin() { return State().user.has_value(); }
 std::string CloudController::PushToken() { return State().pushToken; }
 const std::optional<RemoteConfigData>& CloudController::ConfigData() { return State().config; }
 std::string CloudController::AccessToken() { return State().accessToken; }
+
+FrameTask CloudController::RenewAccessToken()
+{
+    StartRefresh(false);
+    co_await WaitUntil { [] { return !State().refresh.IsRunning(); } };
+}
 std::string CloudController::PendingSignInUrl() { return State().pendingUrl; }
 bool CloudController::IsSigningIn() { return State().signIn.IsRunning(); }
 
@@ -506,12 +568,12 @@ void CloudController::InitializeCloudAuth()
     AppServiceController* service = AppServiceController::Instance();
     if (service)
         cloud.pushRegister = Scheduler::Start(*service, Thread_PushRegister(*service));
-    const std::string refreshToken = StoredRefreshToken();
-    if (refreshToken.empty() || !service) {
+    cloud.refreshToken = StoredRefreshToken();
+    if (cloud.refreshToken.empty() || !service) {
         AuthStateChanged(nullptr);
         return;
     }
-    Scheduler::Start(*service, Thread_Refresh(*service, refreshToken));
+    StartRefresh(true);
 }
 
 void CloudController::InitRemoteConfig()
@@ -545,6 +607,8 @@ void CloudController::AuthStateChanged(const AuthUser* user)
     if (!user) {
         cloud.user.reset();
         cloud.accessToken.clear();
+        cloud.refreshToken.clear();
+        cloud.renewal.Stop();
         if (service)
             service->IsNewDBInit = true;
         return;
@@ -569,8 +633,11 @@ void CloudController::AuthStateChanged(const AuthUser* user)
 void CloudController::AuthSignOut()
 {
     Cloud& cloud = State();
+    // A renewal answered after this would keep the account again.
+    cloud.refresh.Stop();
+    cloud.renewal.Stop();
     if (cloud.authReady) {
-        const std::string refreshToken = StoredRefreshToken();
+        const std::string refreshToken = cloud.refreshToken.empty() ? StoredRefreshToken() : cloud.refreshToken;
         AppServiceController* service = AppServiceController::Instance();
         if (service && !refreshToken.empty())
             Scheduler::Start(*service, Thread_Revoke(*service, refreshToken));
@@ -579,6 +646,7 @@ void CloudController::AuthSignOut()
     const bool wasSignedIn = cloud.user.has_value();
     cloud.user.reset();
     cloud.accessToken.clear();
+    cloud.refreshToken.clear();
     if (wasSignedIn)
         AuthStateChanged(nullptr);
 }
@@ -645,6 +713,8 @@ void CloudController::Reset()
     Cloud& cloud = State();
     cloud.readiness.Stop();
     cloud.signIn.Stop();
+    cloud.refresh.Stop();
+    cloud.renewal.Stop();
     cloud.remoteConfig.Stop();
     cloud.pushRegister.Stop();
     cloud.pushStream.Stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/RemoteConfigData.h"
+#include "platform/tasks/FrameTask.h"
 
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,9 @@ public:
 
     // The bearer of every API request while signed in (empty otherwise). Never logged.
     static std::string AccessToken();
+    // Trades the kept refresh token for a new pair, as is done shortly before the access token
+    // runs out; a renewal already running is waited for instead. A refused one signs out.
+    static FrameTask RenewAccessToken();
     // The address of the sign-in page the last provider sign-in opened, while it waits.
     static std::string PendingSignInUrl();
     // A provider sign-in is waiting for its redirect or its code exchange.

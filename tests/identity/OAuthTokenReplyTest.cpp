@@ -28,3 +28,27 @@ TEST(OAuthTokenReply, OnlyAWholeReplyIsAccepted)
             EXPECT_EQ(reply->user.providers.size(), c.providers);
     }
 }
+
+TEST(OAuthTokenReply, TheAccessTokensLifetimeIsAPositiveWholeNumberElseAnHour)
+{
+    const struct {
+        const char* expires;
+        long seconds;
+    } cases[] = {
+        { "", 3600 },
+        { R"(,"expires_in":5)", 5 },
+        { R"(,"expires_in":0)", 3600 },
+        { R"(,"expires_in":-30)", 3600 },
+        { R"(,"expires_in":2.5)", 3600 },
+        { R"(,"expires_in":"60")", 3600 },
+        { R"(,"expires_in":99999999999999)", 365L * 24 * 3600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expires);
+        const std::string body
+            = std::string(R"({"access_token":"a","refresh_token":"r","user":{"id":"u"})") + c.expires + "}";
+        const std::optional<OAuthTokenReply> reply = OAuthTokenReply::FromJson(*RecordJson::Parse(body));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->expiresInSeconds, c.seconds);
+    }
+}

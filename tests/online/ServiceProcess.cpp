@@ -61,7 +61,8 @@ std::string ReadFrom(int fd, bool oneLine)
 
 } // namespace
 
-ServiceProcess::ServiceProcess(std::filesystem::path folder, const std::string& now)
+ServiceProcess::ServiceProcess(
+    std::filesystem::path folder, const std::string& now, const std::vector<std::string>& serveArgs)
     : _folder(std::move(folder))
 {
     std::ofstream(_folder / "secret") << kSecret << "\n";
@@ -71,6 +72,7 @@ ServiceProcess::ServiceProcess(std::filesystem::path folder, const std::string& 
         "sqlite:" + (_folder / "service.db").string(), "--secret-file", (_folder / "secret").string() };
     if (!now.empty())
         words.insert(words.end(), { "--now", now });
+    words.insert(words.end(), serveArgs.begin(), serveArgs.end());
     int output = -1;
     _pid = Spawn(words, output);
     if (_pid <= 0)
@@ -155,5 +157,6 @@ std::optional<ServiceProcess::Account> ServiceProcess::SignIn(const std::string&
     const nlohmann::json reply = nlohmann::json::parse(token->body, nullptr, false);
     if (reply.is_discarded() || !reply.contains("user"))
         return std::nullopt;
-    return Account { reply["user"].value("id", ""), reply["user"].value("email", ""), reply.value("access_token", "") };
+    return Account { reply["user"].value("id", ""), reply["user"].value("email", ""), reply.value("access_token", ""),
+        reply.value("refresh_token", "") };
 }

@@ -13,8 +13,9 @@ class ServiceProcess {
 public:
     static constexpr const char* kSecret = "E2eSecret0123456789";
 
-    // `now`: the service's clock (ISO), empty for the real one.
-    ServiceProcess(std::filesystem::path folder, const std::string& now = "");
+    // `now`: the service's clock (ISO), empty for the real one; `serveArgs` go after the rest.
+    ServiceProcess(
+        std::filesystem::path folder, const std::string& now = "", const std::vector<std::string>& serveArgs = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -28,6 +29,7 @@ public:
         std::string userId;
         std::string email;
         std::string accessToken;
+        std::string refreshToken;
     };
     // Signs `name` in (creating the account) through the service's own sign-in page and code
     // exchange, as a browser and the game would; nothing when any step is refused.

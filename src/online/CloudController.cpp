@@ -619,7 +619,9 @@ void CloudController::AuthStateChanged(const AuthUser* user)
         return;
     service->AppStart([service] {
         service->IsNewDBInit = true;
-        service->Pushtoken([](const UserPushToken_Response&) {}, State().pushToken);
+        // A push token that comes later is sent when it comes.
+        if (!State().pushToken.empty())
+            service->Pushtoken([](const UserPushToken_Response&) {}, State().pushToken);
         if (ShowsRunningGame())
             service->RankingScore(
                 [](const RankingScore_Response* reply) {
@@ -676,8 +678,13 @@ void CloudController::OnTokenReceived(std::string token)
     Cloud& cloud = State();
     cloud.pushToken = std::move(token);
     cloud.pushStream.Stop();
-    if (AppServiceController* service = AppServiceController::Instance(); service && !cloud.pushToken.empty())
-        cloud.pushStream = Scheduler::Start(*service, Thread_PushStream(*service, cloud.pushToken));
+    AppServiceController* service = AppServiceController::Instance();
+    if (!service || cloud.pushToken.empty())
+        return;
+    cloud.pushStream = Scheduler::Start(*service, Thread_PushStream(*service, cloud.pushToken));
+    // Signed in before the token came (a kept sign-in renewed at start): the account gets it now.
+    if (cloud.user)
+        service->Pushtoken([](const UserPushToken_Response&) {}, cloud.pushToken);
 }
 
 void CloudController::OnMessageReceived(const PushMessage& message)

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "XvfbDisplay.h"
 #include "runner/RunnerProcess.h"
+#include "support/ReadText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

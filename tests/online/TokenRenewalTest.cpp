@@ -1,6 +1,7 @@
 #include "ServiceProcess.h"
 #include "scenarios/GameHarness.h"
 #include "support/LogCapture.h"
+#include "support/ReadText.h"
 
 #include "online/AppServiceController.h"
 #include "online/CloudController.h"
@@ -30,12 +31,6 @@ const bool kEnvironment = [] {
 // Access tokens of the service last this many seconds of its (wall) clock; the game renews at
 // half that on its own clock, which the harness runs at 1/60 s a frame.
 constexpr int kLifetimeSeconds = 2;
-
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The whole game in this process, signed in at start from a kept refresh token, against the
 // real service with short-lived access tokens.

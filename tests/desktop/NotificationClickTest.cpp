@@ -138,5 +138,10 @@ TEST_F(NotificationClick, APushLinkOpensInTheBrowserOnlyWhenItsNotificationIsCli
     ASSERT_TRUE(WaitFor([this] { return fs::exists(opened); }, 10)) << Diagnostics();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ReadText(opened), url + "\n");
+    // Dismissed: the daemon's close releases the game's notification, and the game runs on.
+    ChildProcess::Output({ "dunstctl", "close" });
+    EXPECT_TRUE(WaitFor([] { return Displayed() == 0; }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadText(opened), url + "\n");
     EXPECT_EQ(game->Stop(), 0) << Diagnostics();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,9 @@ using ActionCallback = void (*)(void*, char*, void*);
 using AddAction = void (*)(void*, const char*, const char*, ActionCallback, void*, void (*)(void*));
 using ShowNotification = int (*)(void*, void**);
 using ContextIteration = int (*)(void*, int);
+using ClosedHandler = void (*)(void*, void*);
+using SignalConnect = unsigned long (*)(void*, const char*, ClosedHandler, void*, void*, int);
+using ObjectUnref = void (*)(void*);
 
 struct Notifier {
     bool tried = false;
@@ -24,7 +28,12 @@ struct Notifier {
     AddAction addAction = nullptr;
     ShowNotification show = nullptr;
     ContextIteration iterate = nullptr;
+    SignalConnect connect = nullptr;
+    ObjectUnref unref = nullptr;
     std::optional<std::string> clicked;
+    // Closed by the daemon (clicked, dismissed, timed out): released after the iteration that
+    // told, outside the library's own signal handling.
+    std::vector<void*> closed;
 };
 
 Notifier& State()
@@ -36,6 +45,8 @@ Notifier& State()
 void Clicked(void*, char*, void* user) { State().clicked = *static_cast<const std::string*>(user); }
 
 void FreeId(void* user) { delete static_cast<std::string*>(user); }
+
+void Closed(void* notification, void*) { State().closed.push_back(notification); }
 
 bool Ready()
 {
@@ -49,11 +60,13 @@ bool Ready()
     }
     const std::optional<SharedLibrary> notify = SharedLibrary::Open("libnotify.so.4", "DesktopNotification");
     const std::optional<SharedLibrary> glib = SharedLibrary::Open("libglib-2.0.so.0", "DesktopNotification");
+    const std::optional<SharedLibrary> gobject = SharedLibrary::Open("libgobject-2.0.so.0", "DesktopNotification");
     NotifyInit init = nullptr;
-    if (!notify || !glib || !notify->Resolve("notify_init", init)
+    if (!notify || !glib || !gobject || !notify->Resolve("notify_init", init)
         || !notify->Resolve("notify_notification_new", n.create)
         || !notify->Resolve("notify_notification_add_action", n.addAction)
         || !notify->Resolve("notify_notification_show", n.show) || !glib->Resolve("g_main_context_iteration", n.iterate)
+        || !gobject->Resolve("g_signal_connect_data", n.connect) || !gobject->Resolve("g_object_unref", n.unref)
         || !init("Tumbleshot")) {
         Log::Warning("DesktopNotification / the notification service cannot be used");
         return false;
@@ -74,8 +87,11 @@ void DesktopNotification::Show(const std::string& id, const std::string& title, 
         return;
     // The library owns the id copy and frees it with the notification; a click hands it over.
     n.addAction(notification, "default", "Open", Clicked, std::make_unique<std::string>(id).release(), FreeId);
-    if (!n.show(notification, nullptr))
+    n.connect(notification, "closed", Closed, nullptr, nullptr, 0);
+    if (!n.show(notification, nullptr)) {
         Log::Warning("DesktopNotification / the notification was not shown");
+        n.unref(notification);
+    }
 }
 
 std::optional<std::string> DesktopNotification::TakeClicked()
@@ -83,5 +99,7 @@ std::optional<std::string> DesktopNotification::TakeClicked()
     Notifier& n = State();
     if (n.ready)
         while (n.iterate(nullptr, 0)) { }
+    for (void* notification : std::exchange(n.closed, {}))
+        n.unref(notification);
     return std::exchange(n.clicked, std::nullopt);
 }

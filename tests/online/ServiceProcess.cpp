@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <utility>
 
 #include <csignal>
 #include <fcntl.h>
@@ -84,20 +85,23 @@ ServiceProcess::ServiceProcess(
         _url = line.substr(prefix.size(), line.find('\n') - prefix.size());
 }
 
-ServiceProcess::~ServiceProcess()
+ServiceProcess::~ServiceProcess() { Stop(); }
+
+void ServiceProcess::Stop()
 {
     if (_pid <= 0)
         return;
+    const pid_t pid = std::exchange(_pid, -1);
     // A clean stop waits for idle keep-alive connections to time out; the test does not.
-    kill(_pid, SIGTERM);
+    kill(pid, SIGTERM);
     int status = 0;
     for (int tries = 0; tries < 100; ++tries) {
-        if (waitpid(_pid, &status, WNOHANG) == _pid)
+        if (waitpid(pid, &status, WNOHANG) == pid)
             return;
         usleep(10000);
     }
-    kill(_pid, SIGKILL);
-    waitpid(_pid, &status, 0);
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
 }
 
 std::optional<std::string> ServiceProcess::Admin(const std::vector<std::string>& words) const

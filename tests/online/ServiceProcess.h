@@ -20,6 +20,9 @@ public:
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
+    // Ends the service now (its address then refuses connections).
+    void Stop();
+
     // Empty when it did not start listening.
     const std::string& Url() const { return _url; }
     // The admin command's standard output (its --json form), or nothing when it failed.

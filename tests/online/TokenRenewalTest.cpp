@@ -160,3 +160,16 @@ TEST_F(TokenRenewal, ARefusedRenewalSignsOutWithOneLogLine)
     EXPECT_EQ(Count("the service refused the kept sign-in: signed out"), 1);
     EXPECT_EQ(AppServiceController::instance->LastRequests()["GetUserBackUpData"]["status"], 401);
 }
+
+TEST_F(TokenRenewal, ARenewalThatCannotReachTheServiceKeepsTheSignInForAnotherTry)
+{
+    const std::string kept = ReadText(signinFile);
+    service.Stop();
+    // Past the renewal on the game's clock (half the lifetime), and the refused connection.
+    game->RunFrames(kLifetimeSeconds * 60 * 3 / 2);
+    EXPECT_TRUE(CloudController::isLogin());
+    EXPECT_FALSE(CloudController::AccessToken().empty());
+    EXPECT_EQ(ReadText(signinFile), kept);
+    EXPECT_EQ(Count("error => CloudController.RenewAccessToken()"), 1);
+    EXPECT_EQ(Count("signed out"), 0);
+}

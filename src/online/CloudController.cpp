@@ -503,14 +503,14 @@ bool CloudController::isLogin() { return State().user.has_value(); }
 std::string CloudController::PushToken() { return State().pushToken; }
 const std::optional<RemoteConfigData>& CloudController::ConfigData() { return State().config; }
 std::string CloudController::AccessToken() { return State().accessToken; }
+std::string CloudController::PendingSignInUrl() { return State().pendingUrl; }
+bool CloudController::IsSigningIn() { return State().signIn.IsRunning(); }
 
 FrameTask CloudController::RenewAccessToken()
 {
     StartRefresh(false);
     co_await WaitUntil { [] { return !State().refresh.IsRunning(); } };
 }
-std::string CloudController::PendingSignInUrl() { return State().pendingUrl; }
-bool CloudController::IsSigningIn() { return State().signIn.IsRunning(); }
 
 void CloudController::OnNotificationShown(PushMessage message)
 {

@@ -14,4 +14,10 @@ struct RouteContext {
     std::string publicUrl;
     // How long an access token lasts.
     std::int64_t accessTokenSeconds = 3600;
+
+    // A path of this service ("/notice/3") under `publicUrl`; any other address as it is.
+    std::string Absolute(const std::string& url) const
+    {
+        return !url.empty() && url.front() == '/' ? publicUrl + url : url;
+    }
 };

@@ -5,6 +5,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/scene/GameObject.h"
 #include "scenarios/GameHarness.h"
+#include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "ui/Director_GameOver.h"
 #include "ui/GUIController_Imp.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,14 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string Clipboard(const std::string& type)
 {
@@ -143,7 +135,7 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
         differing += !std::equal(&seen.rgba[i], &seen.rgba[i + 3], &kept.rgba[i]) || kept.rgba[i + 3] != 255;
     EXPECT_EQ(differing, 0u) << "pixels of the kept picture that differ from the window";
     EXPECT_NE(Clipboard("TARGETS").find("image/png"), std::string::npos);
-    EXPECT_TRUE(Clipboard("image/png") == ReadAll(first[0])) << "the clipboard holds another picture";
+    EXPECT_TRUE(Clipboard("image/png") == FileBytes(first[0])) << "the clipboard holds another picture";
     EXPECT_TRUE(Logged(log, "Share result: Saved / shareTarget: " + first[0].string() + ", clipboard"));
     EXPECT_EQ(ToastText(), "Saved to Pictures and copied");
 
@@ -156,12 +148,12 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
     ::setenv("PATH", savedPath.c_str(), 1);
     const std::vector<fs::path> second = Pictures(folder);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_TRUE(ReadAll(first[0]) == ReadAll(second[0]) || ReadAll(first[0]) == ReadAll(second[1]));
+    EXPECT_TRUE(FileBytes(first[0]) == FileBytes(second[0]) || FileBytes(first[0]) == FileBytes(second[1]));
     EXPECT_EQ(ToastText(), "Saved to Pictures");
     EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.find("ShareSheet / nothing was put on the clipboard: cannot start xclip") != std::string::npos;
     }));
-    EXPECT_TRUE(Clipboard("image/png") == ReadAll(first[0])) << "the earlier picture stays on the clipboard";
+    EXPECT_TRUE(Clipboard("image/png") == FileBytes(first[0])) << "the earlier picture stays on the clipboard";
 }
 
 } // namespace

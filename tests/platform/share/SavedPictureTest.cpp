@@ -1,25 +1,18 @@
 #include "platform/share/SavedPicture.h"
 #include "platform/storage/TempFolder.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // Every name in the folder: no temporary may be left behind.
@@ -69,7 +62,7 @@ TEST(SavedPicture, StoreNeverReplacesOrFollowsWhatIsThere)
     const auto first = SavedPicture::Store(pictures, "S", source, error);
     ASSERT_TRUE(first) << error;
     EXPECT_EQ(*first, pictures / "S.png");
-    EXPECT_EQ(ReadAll(*first), "picture one");
+    EXPECT_EQ(FileBytes(*first), "picture one");
     struct stat info { };
     ASSERT_EQ(::stat(first->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
@@ -83,9 +76,9 @@ TEST(SavedPicture, StoreNeverReplacesOrFollowsWhatIsThere)
     const auto second = SavedPicture::Store(pictures, "S", source, error);
     ASSERT_TRUE(second) << error;
     EXPECT_EQ(*second, pictures / "S (5).png");
-    EXPECT_EQ(ReadAll(*second), "picture two");
-    EXPECT_EQ(ReadAll(*first), "picture one");
-    EXPECT_EQ(ReadAll(outside), "not ours");
+    EXPECT_EQ(FileBytes(*second), "picture two");
+    EXPECT_EQ(FileBytes(*first), "picture one");
+    EXPECT_EQ(FileBytes(outside), "not ours");
     EXPECT_FALSE(fs::exists(root.Path() / "nowhere"));
     EXPECT_EQ(
         Names(pictures), (std::vector<std::string> { "S (2).png", "S (3).png", "S (4).png", "S (5).png", "S.png" }));
@@ -117,5 +110,5 @@ TEST(SavedPicture, StoreFailsCleanlyWithAReason)
     EXPECT_FALSE(SavedPicture::Store(full, "S", source, error));
     EXPECT_NE(error.find("is taken"), std::string::npos) << error;
     EXPECT_EQ(Names(full).size(), static_cast<std::size_t>(SavedPicture::kMaxNumber));
-    EXPECT_EQ(ReadAll(full / "S.png"), "old");
+    EXPECT_EQ(FileBytes(full / "S.png"), "old");
 }

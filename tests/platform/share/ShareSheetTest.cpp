@@ -2,24 +2,14 @@
 #include "platform/share/PicturesFolder.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/TempFolder.h"
+#include "support/FileBytes.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-namespace {
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-} // namespace
 
 TEST(ShareSheet, TheClipboardGetsTheNonEmptyPartsOneALine)
 {
@@ -67,7 +57,7 @@ TEST(ShareSheet, WithoutAWindowThePictureIsKeptAndTheClipboardLeftAlone)
     EXPECT_FALSE(image.copied);
     EXPECT_EQ(image.picture.parent_path(), folder.Path() / "pictures");
     EXPECT_EQ(image.target, image.picture.string());
-    EXPECT_EQ(ReadAll(image.picture), ReadAll(picture));
+    EXPECT_EQ(FileBytes(image.picture), FileBytes(picture));
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "ShareSheet / no window: the clipboard is left alone"), 2);
     ShareSheet::Open({}, nullptr);
 }

@@ -14,11 +14,11 @@
 namespace {
 // Above the popups' layer (depth 100) and everything under it.
 constexpr int kPanelDepth = 200;
-constexpr int kFontSize = 40;
-constexpr float kHeight = 104;
+constexpr int kFontSize = 38;
+constexpr float kHeight = 88;
 constexpr float kSidePadding = 56;
-// Above the bottom edge, clear of the mode buttons' row on every screen shape (UI units).
-constexpr float kRaise = 330;
+// Above the bottom edge: below the floor line on a 9:16 screen, above the launcher on a 3:4 one (UI units).
+constexpr float kRaise = 354;
 constexpr Color kBackColor { 0.12f, 0.12f, 0.14f, 0.88f };
 } // namespace
 

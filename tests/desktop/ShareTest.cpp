@@ -4,6 +4,7 @@
 #include "online/ShareSheetController.h"
 #include "platform/render/PngFile.h"
 #include "platform/scene/GameObject.h"
+#include "platform/share/Clipboard.h"
 #include "scenarios/GameHarness.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Clipboard(const std::string& type)
+std::string ClipboardHolds(const std::string& type)
 {
     return ChildProcess::Output({ "xclip", "-o", "-selection", "clipboard", "-t", type });
 }
@@ -91,8 +92,8 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
     // The title's share: subject, text and (on this platform empty) link, as UTF-8 text.
     ASSERT_TRUE(game.Click("_button_Share"));
     game.RunFrames(1);
-    EXPECT_EQ(Clipboard("UTF8_STRING"), "Original Tumbleshot\nTry it right now!");
-    EXPECT_EQ(Clipboard("text/plain;charset=utf-8"), "Original Tumbleshot\nTry it right now!");
+    EXPECT_EQ(ClipboardHolds("UTF8_STRING"), "Original Tumbleshot\nTry it right now!");
+    EXPECT_EQ(ClipboardHolds("text/plain;charset=utf-8"), "Original Tumbleshot\nTry it right now!");
     EXPECT_TRUE(Logged(log, "Share result: Copied / shareTarget: clipboard"));
     EXPECT_EQ(ToastText(), "Copied to the clipboard");
     // About two seconds, then gone.
@@ -134,8 +135,8 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
     for (std::size_t i = 0; i < kept.rgba.size(); i += 4)
         differing += !std::equal(&seen.rgba[i], &seen.rgba[i + 3], &kept.rgba[i]) || kept.rgba[i + 3] != 255;
     EXPECT_EQ(differing, 0u) << "pixels of the kept picture that differ from the window";
-    EXPECT_NE(Clipboard("TARGETS").find("image/png"), std::string::npos);
-    EXPECT_TRUE(Clipboard("image/png") == FileBytes(first[0])) << "the clipboard holds another picture";
+    EXPECT_NE(ClipboardHolds("TARGETS").find("image/png"), std::string::npos);
+    EXPECT_TRUE(ClipboardHolds("image/png") == FileBytes(first[0])) << "the clipboard holds another picture";
     EXPECT_TRUE(Logged(log, "Share result: Saved / shareTarget: " + first[0].string() + ", clipboard"));
     EXPECT_EQ(ToastText(), "Saved to Pictures and copied");
 
@@ -153,7 +154,35 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
     EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.find("ShareSheet / nothing was put on the clipboard: cannot start xclip") != std::string::npos;
     }));
-    EXPECT_TRUE(Clipboard("image/png") == FileBytes(first[0])) << "the earlier picture stays on the clipboard";
+    EXPECT_TRUE(ClipboardHolds("image/png") == FileBytes(first[0])) << "the earlier picture stays on the clipboard";
+}
+
+// Large pictures go through the X server in increments; a display that is missing or cannot
+// be reached is a failure with its reason, never a wait.
+TEST_F(DesktopShare, TheClipboardServesLargePicturesWholeAndNamesWhyItCannot)
+{
+    const fs::path file = fs::temp_directory_path() / ("tumbleshot-clipboard-" + std::to_string(::getpid()));
+    std::string bytes(3 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::string error;
+    ASSERT_TRUE(Clipboard::CopyFile(file, "image/png", error)) << error;
+    EXPECT_TRUE(ClipboardHolds("image/png") == bytes);
+
+    const std::string display = _display->display();
+    const struct {
+        const char* display;
+        const char* error;
+    } failures[] = { { "", "no X display" }, { ":65000", "xclip failed (exit 1)" } };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.display);
+        ::setenv("DISPLAY", c.display, 1);
+        EXPECT_FALSE(Clipboard::CopyFile(file, "image/png", error));
+        EXPECT_EQ(error, c.error);
+    }
+    ::setenv("DISPLAY", display.c_str(), 1);
+    fs::remove(file);
 }
 
 } // namespace

@@ -46,6 +46,7 @@ TEST(ShareSheet, WithoutAWindowThePictureIsKeptAndTheClipboardLeftAlone)
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(text.result, ShareSheet::kFailed);
     EXPECT_FALSE(text.copied);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "cache/shared text.txt"));
 
     ShareSheet::Outcome image;
     ShareSheet::Open({ "", "", "", { picture } }, [&](const ShareSheet::Outcome& outcome) {

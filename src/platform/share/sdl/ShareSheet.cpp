@@ -19,12 +19,16 @@ ShareSheet::Presenter& CurrentPresenter()
 }
 
 // The clipboard is the window's: a headless run has none to give.
+bool ClipboardAvailable()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    Log::Info("ShareSheet / no window: the clipboard is left alone");
+    return false;
+}
+
 bool CopyToClipboard(const std::filesystem::path& file, const std::string& type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        Log::Info("ShareSheet / no window: the clipboard is left alone");
-        return false;
-    }
     std::string error;
     if (Clipboard::CopyFile(file, type, error))
         return true;
@@ -49,7 +53,7 @@ ShareSheet::Outcome SharePicture(const std::filesystem::path& picture)
 {
     ShareSheet::Outcome outcome;
     outcome.picture = KeepInPictures(picture);
-    outcome.copied = CopyToClipboard(picture, "image/png");
+    outcome.copied = ClipboardAvailable() && CopyToClipboard(picture, "image/png");
     outcome.result = !outcome.picture.empty() ? ShareSheet::kSaved
         : outcome.copied                      ? ShareSheet::kCopied
                                               : ShareSheet::kFailed;
@@ -63,8 +67,8 @@ ShareSheet::Outcome ShareText(const ShareSheet::Content& content)
 {
     ShareSheet::Outcome outcome { ShareSheet::kFailed, "", {}, false };
     const std::filesystem::path file = AppFolders::Cache() / "shared text.txt";
-    if (AtomicFile::Write(file, ShareSheet::ClipboardText(content)))
-        outcome.copied = CopyToClipboard(file, "");
+    outcome.copied = ClipboardAvailable() && AtomicFile::Write(file, ShareSheet::ClipboardText(content))
+        && CopyToClipboard(file, "");
     if (outcome.copied) {
         outcome.result = ShareSheet::kCopied;
         outcome.target = ShareSheet::kClipboard;

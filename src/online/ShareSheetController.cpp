@@ -6,8 +6,8 @@
 #include "platform/render/PngFile.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/tasks/Scheduler.h"
-#include "platform/ui/ShareSheet.h"
 #include "popups/TextConfigs.h"
+#include "ui/Toast.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,9 +39,18 @@ void ShareSheetController::ShareImage() { Scheduler::Start(*this, TakeScreenshot
 
 std::filesystem::path ShareSheetController::ScreenshotPath() { return AppFolders::Cache() / "shared img.png"; }
 
-void ShareSheetController::LogResult(const std::string& result, const std::string& target)
+void ShareSheetController::Report(const ShareSheet::Outcome& outcome)
 {
-    Log::Info("Share result: " + result + " / shareTarget: " + target);
+    Log::Info("Share result: " + outcome.result + " / shareTarget: " + outcome.target);
+    const std::string* note = nullptr;
+    if (outcome.result == ShareSheet::kSaved)
+        note = outcome.copied ? &TextConfigs::Share_Toast_SavedAndCopied() : &TextConfigs::Share_Toast_Saved();
+    else if (outcome.result == ShareSheet::kCopied)
+        note = &TextConfigs::Share_Toast_Copied();
+    else if (outcome.result == ShareSheet::kFailed)
+        note = &TextConfigs::Share_Toast_Failed();
+    if (note)
+        Toast::Show(*note);
 }
 
 FrameTask ShareSheetController::TextShare()
@@ -51,7 +60,7 @@ FrameTask ShareSheetController::TextShare()
     content.subject = TextConfigs::Share_Subject();
     content.text = TextConfigs::Share_Text();
     content.link = FN::_Market_URL();
-    ShareSheet::Open(content, LogResult);
+    ShareSheet::Open(content, Report);
 }
 
 FrameTask ShareSheetController::TakeScreenshotAndShare()
@@ -65,6 +74,7 @@ FrameTask ShareSheetController::TakeScreenshotAndShare()
     if (!capture || !capture(width, height, rgba) || width <= 0 || height <= 0
         || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         Log::Error("ShareSheetController.TakeScreenshotAndShare() / the screen cannot be read; nothing is shared");
+        Report({ ShareSheet::kFailed, "", {}, false });
         co_return;
     }
     std::vector<std::uint8_t> rgb(rgba.size() / 4 * 3);
@@ -77,9 +87,10 @@ FrameTask ShareSheetController::TakeScreenshotAndShare()
     const std::filesystem::path file = ScreenshotPath();
     if (!PngFile::WriteRgb(file, width, height, rgb)) {
         Log::Error("ShareSheetController.TakeScreenshotAndShare() / cannot write " + file.string());
+        Report({ ShareSheet::kFailed, "", {}, false });
         co_return;
     }
     ShareSheet::Content content;
     content.files.push_back(file);
-    ShareSheet::Open(content, LogResult);
+    ShareSheet::Open(content, Report);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/tasks/FrameTask.h"
 
 #include <filesystem>
-#include <string>
 
-// Hands the invitation text and game-over screenshots to the system's share sheet.
+// Hands the invitation text and game-over screenshots to the system's share sheet, and says in a
+// short note where they went.
 class ShareSheetController : public Component {
 public:
     explicit ShareSheetController(GameObject& owner);
@@ -25,5 +26,5 @@ public:
 private:
     FrameTask TextShare();
     FrameTask TakeScreenshotAndShare();
-    static void LogResult(const std::string& result, const std::string& target);
+    static void Report(const ShareSheet::Outcome& outcome);
 };

@@ -131,6 +131,10 @@ constexpr TextRow kRows[] = {
     // Share sheet.
     { "Share_Subject", "텀블샷", "Original Tumbleshot" },
     { "Share_Text", "지금 바로 도전하세요!", "Try it right now!" },
+    { "Share_Toast_SavedAndCopied", "사진 폴더에 저장하고 복사했어요", "Saved to Pictures and copied" },
+    { "Share_Toast_Saved", "사진 폴더에 저장했어요", "Saved to Pictures" },
+    { "Share_Toast_Copied", "클립보드에 복사했어요", "Copied to the clipboard" },
+    { "Share_Toast_Failed", "공유하지 못했어요", "Could not share" },
 };
 
 std::optional<std::size_t> IndexOf(std::string_view key)
@@ -294,3 +298,7 @@ const std::string& TextConfigs::LoginPopup_BestScore_Title() { return Get("Login
 const std::string& TextConfigs::LoginPopup_BackUpDate_Title() { return Get("LoginPopup_BackUpDate_Title"); }
 const std::string& TextConfigs::Share_Subject() { return Get("Share_Subject"); }
 const std::string& TextConfigs::Share_Text() { return Get("Share_Text"); }
+const std::string& TextConfigs::Share_Toast_SavedAndCopied() { return Get("Share_Toast_SavedAndCopied"); }
+const std::string& TextConfigs::Share_Toast_Saved() { return Get("Share_Toast_Saved"); }
+const std::string& TextConfigs::Share_Toast_Copied() { return Get("Share_Toast_Copied"); }
+const std::string& TextConfigs::Share_Toast_Failed() { return Get("Share_Toast_Failed"); }

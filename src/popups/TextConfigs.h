@@ -129,6 +129,11 @@ public:
     // Share sheet.
     static const std::string& Share_Subject();
     static const std::string& Share_Text();
+    // The note shown after a share on a desktop: where it went.
+    static const std::string& Share_Toast_SavedAndCopied();
+    static const std::string& Share_Toast_Saved();
+    static const std::string& Share_Toast_Copied();
+    static const std::string& Share_Toast_Failed();
 
 private:
     // Indexed like the built-in table; empty until Initialize.

@@ -155,6 +155,10 @@ const GetterCase kGetters[] = {
     { "LoginPopup_BackUpDate_Title", &TextConfigs::LoginPopup_BackUpDate_Title },
     { "Share_Subject", &TextConfigs::Share_Subject },
     { "Share_Text", &TextConfigs::Share_Text },
+    { "Share_Toast_SavedAndCopied", &TextConfigs::Share_Toast_SavedAndCopied },
+    { "Share_Toast_Saved", &TextConfigs::Share_Toast_Saved },
+    { "Share_Toast_Copied", &TextConfigs::Share_Toast_Copied },
+    { "Share_Toast_Failed", &TextConfigs::Share_Toast_Failed },
 };
 
 bool HasHangul(std::string_view text)

@@ -73,6 +73,8 @@ GameHarness::GameHarness(Options options)
     Main::isAdSkip = false;
 
     Runtime::Options runtime;
+    runtime.display = options.display;
+    runtime.language = options.language;
     runtime.screenWidth = options.screenWidth;
     runtime.screenHeight = options.screenHeight;
     runtime.dataDir = _dataDir;

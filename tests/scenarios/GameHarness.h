@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Vector.h"
+#include "platform/engine/Runtime.h"
 #include "store/GameStatus.h"
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class Ball;
-class Runtime;
 class Shooter;
 
 // The whole game in this process, as the headless runner runs it: the platform's runtime and the
@@ -36,6 +36,10 @@ public:
         // Keeps the files of an earlier harness (the application started again); see
         // HandOverDataDir. This harness then removes them at its end.
         std::filesystem::path dataDir;
+        // A real window (under a test's X server) instead of no picture at all.
+        Runtime::Display display = Runtime::Display::None;
+        // Empty: the environment's.
+        std::string language;
     };
 
     struct BrickState {

@@ -9,9 +9,9 @@
 #include "platform/input/Input.h"
 #include "platform/render/PngFile.h"
 #include "platform/scene/GameObject.h"
+#include "platform/share/ShareSheet.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tasks/Scheduler.h"
-#include "platform/ui/ShareSheet.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
 #include "platform/ui/UILabel.h"
@@ -373,7 +373,7 @@ TEST(Screens, SharingHandsTheInvitationAndTheGameOverPictureToTheShareSheet)
     std::vector<ShareSheet::Content> shared;
     ShareSheet::SetPresenter([&](const ShareSheet::Content& content, const ShareSheet::Done& done) {
         shared.push_back(content);
-        done("Shared", "Test");
+        done({ "Shared", "Test", {}, false });
     });
     LogCapture log;
     std::uint8_t shade = 10;

@@ -19,6 +19,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/sdl/OffscreenBackend.h"
 #include "platform/render/sdl/SdlWindowBackend.h"
+#include "platform/share/PicturesFolder.h"
 #include "platform/storage/AppFolders.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/SaveWriter.h"
@@ -46,6 +47,7 @@ void TakeLock(const Runtime::Options& options, InstanceLock& lock)
 void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
 {
     AppFolders::Initialize(options.dataDir);
+    PicturesFolder::Initialize(options.dataDir);
     if (options.keepFiles) {
         TakeLock(options, lock);
         Log::OpenFile(AppFolders::State() / "game.log");

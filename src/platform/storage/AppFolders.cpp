@@ -10,9 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-std::filesystem::path HomeFolder()
+std::filesystem::path AppFolders::Home()
 {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return home;
@@ -22,15 +20,12 @@ std::filesystem::path HomeFolder()
     return std::filesystem::current_path(error);
 }
 
-// XDG: a value that is unset, empty or relative is ignored.
-std::filesystem::path BaseFolder(const char* variable, const char* defaultUnderHome)
+std::filesystem::path AppFolders::BaseFolder(const char* variable, const char* defaultUnderHome)
 {
     if (const char* value = std::getenv(variable); value && value[0] == '/')
         return value;
-    return HomeFolder() / defaultUnderHome;
+    return Home() / defaultUnderHome;
 }
-
-} // namespace
 
 AppFolders::Folders& AppFolders::Current()
 {

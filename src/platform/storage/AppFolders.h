@@ -18,6 +18,12 @@ public:
     static const std::filesystem::path& Cache();
     static const std::filesystem::path& State();
 
+    // $HOME when it is absolute, else the account's home folder (else the working folder).
+    static std::filesystem::path Home();
+    // An XDG base folder: the variable's value, or `defaultUnderHome` below Home() when it is
+    // unset, empty or relative.
+    static std::filesystem::path BaseFolder(const char* variable, const char* defaultUnderHome);
+
     // Creates every missing folder of `path` with mode 0700; existing ones are left as they are.
     static bool CreatePrivateFolder(const std::filesystem::path& path);
 

@@ -13,6 +13,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "popups/PopUpController_Imp.h"
+#include "rewards/SmartShopController.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "shoot/Shooter.h"
 #include "store/PlayerPrefs_Config.h"
 #include "ui/Director_GameOver.h"
@@ -122,14 +124,16 @@ void GUIController::Initialize()
     });
     Flexible->Initialize(nullptr);
 
-    // The smart-shop offer is never active without its client, which this build does not have.
+    // The smart shop exists on Android only; its client shows and hides the button with each reply.
     if (_smartShop) {
-        if (Device::IsAndroid())
+        if (Device::IsAndroid()) {
             _smartShop->Initialize([this] {
                 Callback_SmartShop();
                 LogMenuEvent("Callback_SmartShop");
             });
-        UIUtil::Show(_smartShop, false);
+            SmartShopWebRequest::actionActivated_Btn = [this](bool active) { UIUtil::Show(_smartShop, active); };
+        }
+        UIUtil::Show(_smartShop, Device::IsAndroid() && SmartShopController::isActivated_Btn);
     }
 
     PopUpController::Initialize([this] { Refresh(); });

@@ -79,6 +79,8 @@ GameHarness::GameHarness(Options options)
     runtime.keepFiles = false;
     runtime.seed = options.seed;
     runtime.network = options.network;
+    runtime.platform = options.platform;
+    runtime.language = options.language;
     runtime.timeScale = Main::kRunningTimeScale;
     runtime.beforeScene = [&options] {
         PreferenceStore& prefs = PreferenceStore::Instance();

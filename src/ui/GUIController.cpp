@@ -76,8 +76,8 @@ const char* GUIController::StateName(State state)
 void GUIController::Initialize()
 {
     ApplyFonts();
-    for (Component* moved :
-        std::initializer_list<Component*> { Flexible, UIPanel_Flexible, _leaderboard, MoreGames, _multiple, PowerMode })
+    for (Component* moved : std::initializer_list<Component*> {
+             Flexible, UIPanel_Flexible, _leaderboard, MoreGames, _smartShop, _multiple, PowerMode })
         if (moved)
             _sceneLayout.push_back(
                 { &moved->transform(), moved->transform().localPosition(), moved->transform().localScale() });
@@ -179,6 +179,8 @@ void GUIController::ApplyWideScreenLayout()
     }
     MoveTo(_leaderboard, { r.x + 130, r.y, r.z });
     MoveTo(MoreGames, { r.x - 130, r.y, r.z });
+    // Below more games it would sit on the playfield's top line: into the row instead.
+    MoveTo(_smartShop, { r.x - 260, r.y, r.z });
     if (_multiple)
         _multiple->transform().localPosition({ -50, 80, _multiple->transform().localPosition().z });
     if (PowerMode)

@@ -24,6 +24,8 @@ void StoreSkipDate(std::string_view text)
 void PopUp_SmartShopNotice::Initialize_PopUp()
 {
     PaintCard(texture_wall, texture_floor);
+    if (label_Title)
+        _titleFontSize = label_Title->fontSize();
     if (label_Comment)
         _commentFontSize = label_Comment->fontSize();
     UIUtil::SetText(label_BtnOK, TextConfigs::Btn_OK());
@@ -38,19 +40,20 @@ void PopUp_SmartShopNotice::SetString(std::string title, std::string comment)
 {
     UIUtil::SetText(label_Title, std::move(title));
     UIUtil::SetText(label_Comment, std::move(comment));
-    FitComment();
+    // The operators write texts of any length.
+    FitHeight(label_Title, _titleFontSize, _titleHeight);
+    FitHeight(label_Comment, _commentFontSize, _commentHeight);
     UIUtil::Show(texture_Check, false);
     StoreSkipDate("");
 }
 
-void PopUp_SmartShopNotice::FitComment()
+void PopUp_SmartShopNotice::FitHeight(UILabel* label, int fontSize, float height)
 {
-    if (!label_Comment || _commentHeight <= 0)
+    if (!label || height <= 0)
         return;
-    // The operators write comments of any length.
-    label_Comment->fontSize(_commentFontSize);
-    while (label_Comment->printedSize().y > _commentHeight && label_Comment->fontSize() > kMinCommentFontSize)
-        label_Comment->fontSize(label_Comment->fontSize() - 2);
+    label->fontSize(fontSize);
+    while (label->printedSize().y > height && label->fontSize() > kMinFontSize)
+        label->fontSize(label->fontSize() - 2);
 }
 
 void PopUp_SmartShopNotice::BtnEventSkip()

@@ -36,14 +36,17 @@ public:
     UILabel* label_Comment = nullptr;
     // The box's caption.
     UILabel* label_Skip = nullptr;
-    // The comment's area, in UI units: a longer comment is printed smaller until it fits (0: never).
+    // The heights the title and the comment may take, in UI units: longer texts are printed
+    // smaller until they fit (0: never).
+    float _titleHeight = 0;
     float _commentHeight = 0;
 
 protected:
     void Initialize_PopUp() override;
 
 private:
-    static constexpr int kMinCommentFontSize = 24;
-    void FitComment();
+    static constexpr int kMinFontSize = 24;
+    static void FitHeight(UILabel* label, int fontSize, float height);
+    int _titleFontSize = 0;
     int _commentFontSize = 0;
 };

@@ -10,8 +10,9 @@
 // anything else, a missing member or a notice without its title or message makes the reply
 // unreadable. Operators' texts are cut to kMaxTitleBytes and kMaxMessageBytes (whole characters).
 struct SmartShopReply {
-    static constexpr std::size_t kMaxTitleBytes = 200;
-    static constexpr std::size_t kMaxMessageBytes = 2000;
+    // What the notice popup has room for at its smallest print.
+    static constexpr std::size_t kMaxTitleBytes = 100;
+    static constexpr std::size_t kMaxMessageBytes = 600;
 
     bool activated = false;
     // The notice is new: shown whatever skip date the player stored.

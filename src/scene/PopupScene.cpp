@@ -283,7 +283,8 @@ PopUp_SmartShopNotice& BuildSmartShopNotice(GameObject& layer)
     GameObject& object = Child(layer, "PopUp_SmartShopNotice");
     PopUp_SmartShopNotice& notice = object.AddComponent<PopUp_SmartShopNotice>();
     TitledCard(notice, object, { 980, 392, 760, 330, 90, 44, 760 });
-    notice._commentHeight = 400;
+    notice._titleHeight = 90;
+    notice._commentHeight = 380;
 
     // The box and its caption are one touch area.
     notice.btn_Skip = &TouchArea(object, "btn_Skip", 640, 110, { 0, -215, 0 }, kPartDepth);

@@ -192,8 +192,10 @@ TEST_F(SmartShopRunner, AndroidStartsTheShopAtOnceInKoreanAndAtTheTenSecondCheck
 
     // Game time stands still under the guide; 10 s of it are 480 frames at the running scale.
     const auto english = Dumps(Run("en", "starter", "en"),
-        std::string(kCloseGuide) + "until popup=null max 300\ndump\nframes 380\ndump\nframes 120\ndump\n");
-    ASSERT_EQ(english.size(), 3u);
+        std::string(kCloseGuide)
+            + "until popup=null max 300\ndump\nframes 380\ndump\nframes 120\ndump\n"
+              "click _smartShop\nframes 30\ndump\n");
+    ASSERT_EQ(english.size(), 4u);
     for (const nlohmann::json& before : { english[0], english[1] }) {
         EXPECT_FALSE(ShopRequested(before));
         EXPECT_EQ(before["smartShop"]["init"], false);
@@ -203,6 +205,9 @@ TEST_F(SmartShopRunner, AndroidStartsTheShopAtOnceInKoreanAndAtTheTenSecondCheck
     EXPECT_EQ(english[2]["smartShop"]["init"], true);
     EXPECT_EQ(english[2]["smartShop"]["button"], true);
     EXPECT_TRUE(Has(english[2]["buttons"], "_smartShop"));
+    // With the network there, the button does nothing further than its analytics event.
+    EXPECT_EQ(english[3]["popup"], nullptr);
+    EXPECT_EQ(Count(Events("en"), "IngameSceneMenuBtn_Callback_SmartShop"), 1);
 
     // The linux profile has no smart shop at all, in any language and at any check.
     for (const char* lang : { "ko", "en" }) {

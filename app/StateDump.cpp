@@ -12,12 +12,19 @@
 #include "online/WebViewController.h"
 #include "platform/core/Time.h"
 #include "platform/net/Network.h"
+#include "platform/scene/GameObject.h"
 #include "platform/storage/PreferenceStore.h"
+#include "popups/PopUpController.h"
+#include "popups/PopUp_SmartShopNotice.h"
+#include "rewards/SmartShopController.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "scene/GameView.h"
 #include "shoot/Shooter.h"
 #include "shoot/TouchInputRecognizer.h"
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
+#include "ui/GUIController_Imp.h"
+#include "ui/MenuButton.h"
 #include "ui/SceneChanger.h"
 
 #include <cmath>
@@ -90,5 +97,10 @@ nlohmann::ordered_json StateDump::Build()
     j["providers"] = CloudController::Providers();
     j["backupDate"] = PreferenceStore::Instance().GetString(PlayerPrefs_Config::BackupUpdateDateTime);
     j["events"] = CloudLogController::TakeRecentEvents();
+
+    const GUIController_Imp* gui = GUIController_Imp::_instance;
+    j["smartShop"] = { { "init", SmartShopWebRequest::IsInit }, { "activated", SmartShopController::isActivated_Btn },
+        { "button", gui && gui->_smartShop && gui->_smartShop->gameObject().activeInHierarchy() },
+        { "noticeShown", dynamic_cast<const PopUp_SmartShopNotice*>(PopUpController::GetCurrentPopup()) != nullptr } };
     return j;
 }

@@ -8,6 +8,8 @@
 #include "online/TodayCloseRules.h"
 #include "online/UserPushToken_Response.h"
 #include "platform/core/Log.h"
+#include "rewards/SmartShopNoticeRules.h"
+#include "rewards/SmartShopReply.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +36,8 @@ const bool kQuiet = [] {
 
 } // namespace
 
-// Every reply record the client reads, fed the same bytes; and the closed-for-the-day texts,
-// which come from the preference store.
+// Every reply record the client reads, fed the same bytes; and the closed-for-the-day texts and
+// the smart shop's skip date, which come from the preference store.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -48,11 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadAndRoundTrip<GetUserBackUpData_Response>(*json);
         ReadAndRoundTrip<SetUserBackUpData_Response>(*json);
         ReadAndRoundTrip<ResponseAppServiceBackUpData>(*json);
+        std::string error;
+        if (const std::optional<SmartShopReply> shop = SmartShopReply::Read(*json, error); shop
+            && (shop->title.size() > SmartShopReply::kMaxTitleBytes
+                || shop->message.size() > SmartShopReply::kMaxMessageBytes))
+            __builtin_trap();
     }
     TodayCloseRules::IsExpired(text, DateTimeText::MinValue());
     std::vector<Notice_Response_Item> items(2);
     items[0].id = 3;
     items[1].id = 7;
     TodayCloseRules::Filter(items, text);
+    SmartShopNoticeRules::Decide(false, true, text, DateTimeText::MinValue());
     return 0;
 }

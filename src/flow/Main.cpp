@@ -21,6 +21,7 @@
 #include "popups/AlertPopUpType.h"
 #include "popups/PopUpController.h"
 #include "popups/TextConfigs.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "shoot/Shooter.h"
 #include "shoot/TouchInputRecognizer.h"
 #include "store/GameStatus.h"
@@ -145,6 +146,8 @@ void Main::InitNetworkCall()
         return;
     }
     CloudController::Initialize();
+    if (Device::IsAndroid() && language == ::SystemLanguage::Korean && _smartShopWebRequest)
+        _smartShopWebRequest->Initialize();
 }
 
 FrameTask Main::CheckNetwork()
@@ -154,13 +157,19 @@ FrameTask Main::CheckNetwork()
         co_await WaitSeconds { 10 };
         if (!Network::IsReachable())
             continue;
-        if (CloudController::dependencyStatus() == CloudController::kDependencyAvailable) {
+        const bool shopStarted = !Device::IsAndroid() || SmartShopWebRequest::IsInit;
+        if (CloudController::dependencyStatus() == CloudController::kDependencyAvailable && shopStarted) {
             Log::Info("Main.CheckNetwork() / allInit is true");
             co_return;
         }
         if (CloudController::dependencyStatus() == CloudController::kDependencyUnchecked) {
             Log::Info("Main.CheckNetwork() / CloudController.Initialize()");
             CloudController::Initialize();
+        }
+        // On Android in any language: the start-up asked only on Korean devices.
+        if (!shopStarted && _smartShopWebRequest) {
+            Log::Info("Main.CheckNetwork() / _smartShopWebRequest.Initialize()");
+            _smartShopWebRequest->Initialize();
         }
     }
 }

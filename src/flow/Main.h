@@ -11,6 +11,7 @@
 class GUIController;
 class InGameController;
 class SceneChanger;
+class SmartShopWebRequest;
 struct Notice_Response;
 struct Notice_Response_Item;
 
@@ -31,6 +32,7 @@ public:
     SceneChanger* _sceneChanger = nullptr;
     GUIController* _gui = nullptr;
     InGameController* _game = nullptr;
+    SmartShopWebRequest* _smartShopWebRequest = nullptr;
 
     // On creation: the start-up sequence. Called by the scene builder once the scene is wired.
     void Awake();

@@ -95,7 +95,7 @@ bool AppServiceController::CarriesSecret(const std::string& url)
 }
 
 std::shared_ptr<HttpRequest> AppServiceController::Send(const std::string& kind, HttpMethod method,
-    const std::string& path, const RecordJson::OrderedJson* body, HttpHeaders extraHeaders)
+    const std::string& path, const RecordJson::OrderedJson* body, HttpHeaders extraHeaders, Credentials credentials)
 {
     const std::string url = ServerUri + path;
     HttpHeaders headers = std::move(extraHeaders);
@@ -103,7 +103,8 @@ std::shared_ptr<HttpRequest> AppServiceController::Send(const std::string& kind,
         headers.emplace_back("Content-Type", "application/json");
     if (CarriesSecret(url)) {
         headers.emplace_back(kSecretHeader, FN::_Client_Secret());
-        if (const std::string bearer = CloudController::AccessToken(); !bearer.empty())
+        if (const std::string bearer = CloudController::AccessToken();
+            credentials == Credentials::SecretAndBearer && !bearer.empty())
             headers.emplace_back("Authorization", "Bearer " + bearer);
     } else if (!ServerUri.empty())
         Log::Warning("AppServiceController / " + kind + ": the client secret is kept back from a plain http address");

@@ -68,9 +68,12 @@ public:
     // https://, or http:// to 127.0.0.1, [::1] or localhost.
     static bool CarriesSecret(const std::string& url);
 
+    // Which of the game's credentials a request carries (both only where the secret may go).
+    enum class Credentials { SecretAndBearer, SecretOnly };
     // One request to ServerUri + `path` with the app service's headers, noted under `kind`.
     std::shared_ptr<HttpRequest> Send(const std::string& kind, HttpMethod method, const std::string& path,
-        const RecordJson::OrderedJson* body, HttpHeaders extraHeaders = {});
+        const RecordJson::OrderedJson* body, HttpHeaders extraHeaders = {},
+        Credentials credentials = Credentials::SecretAndBearer);
     // The reply body as JSON, or nothing when it was cut off or is not JSON (noted under `kind`).
     std::optional<RecordJson::Json> ReadReply(const std::string& kind, const HttpRequest& request);
     // Notes how the request under `kind` ended.

@@ -5,4 +5,6 @@ class CloudLogType {
 public:
     static constexpr const char* IngameSceneMenuBtn = "IngameSceneMenuBtn";
     static constexpr const char* TitleSceneBtn = "TitleSceneBtn";
+    static constexpr const char* OpenNotice = "OpenNotice";
+    static constexpr const char* SkipNotice = "SkipNotice";
 };

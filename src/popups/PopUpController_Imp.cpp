@@ -115,11 +115,13 @@ void PopUpController_Imp::Open_Alert(AlertPopUpType type, bool isPause)
     OpenAlertPopup(_instance->_alert, isPause);
 }
 
-void PopUpController_Imp::Open_SmartShopNotice(std::string title, std::string comment)
+bool PopUpController_Imp::Open_SmartShopNotice(std::string title, std::string comment)
 {
-    if (!_instance || !_instance->_smartShopNotice)
-        return;
-    CloseCurrentPopUp();
+    // Tested again at the moment of opening: a popup that became current since the caller's wait
+    // keeps the screen, instead of being replaced halfway through its animation.
+    if (!_instance || !_instance->_smartShopNotice || _IsPopUpOpened())
+        return false;
     _instance->_smartShopNotice->SetString(std::move(title), std::move(comment));
     OpenAlertPopup(_instance->_smartShopNotice, true);
+    return true;
 }

@@ -33,7 +33,8 @@ public:
     static void Open_Revive();
     // Only the alert queue calls this.
     static void Open_Alert(AlertPopUpType type, bool isPause);
-    static void Open_SmartShopNotice(std::string title, std::string comment);
+    // Only while no popup is current (the caller waits for that moment); false when it did not open.
+    static bool Open_SmartShopNotice(std::string title, std::string comment);
 
     // Wired in the scene.
     PopUp* _pause = nullptr;

@@ -9,14 +9,18 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "popups/AlertCatalogue.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "ui/UIUtil.h"
 
 namespace {
 
-// The smart shop is not part of this build: its follow-ups only close the alert.
 void RunFollowUp(AlertFollowUp followUp)
 {
-    if (followUp == AlertFollowUp::OpenMarketPage)
+    if (followUp == AlertFollowUp::RequestAdvertisingIdentifierAsync)
+        SmartShopWebRequest::RequestAdvertisingIdentifierAsync();
+    else if (followUp == AlertFollowUp::RetryCoroutineRequest)
+        SmartShopWebRequest::RetryCoroutineRequest();
+    else if (followUp == AlertFollowUp::OpenMarketPage)
         UIUtil::OpenURL(FN::_Market_URL(), "Popup_Alert.OpenMarketPage() / no store address is set");
     else if (followUp == AlertFollowUp::InitNetworkCall && Main::_main)
         Main::_main->InitNetworkCall();

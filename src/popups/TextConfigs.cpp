@@ -93,6 +93,8 @@ constexpr TextRow kRows[] = {
     // Buttons shared by several popups.
     { "Btn_Retry", "재시도", "Retry" },
     { "Btn_OK", "확인", "OK" },
+    // The smart-shop notice's do-not-show box.
+    { "SmartShopNotice_Skip", "3일 동안 보지 않기", "Don't show for 3 days" },
     // More-games popup.
     { "MoreGamesPopup_Title", "Ashgrove Games의 다양한 추천 게임", "Various recommended games of Ashgrove Games" },
     { "MoreGamesPopup_MoreBtnLabel", "다른 게임들도 지금 확인해보세요!", "Check out other games now!" },
@@ -268,6 +270,7 @@ const std::string& TextConfigs::RevivePopup_Title() { return Get("RevivePopup_Ti
 const std::string& TextConfigs::Btn_Revive() { return Get("Btn_Revive"); }
 const std::string& TextConfigs::Btn_Retry() { return Get("Btn_Retry"); }
 const std::string& TextConfigs::Btn_OK() { return Get("Btn_OK"); }
+const std::string& TextConfigs::SmartShopNotice_Skip() { return Get("SmartShopNotice_Skip"); }
 const std::string& TextConfigs::MoreGamesPopup_Title() { return Get("MoreGamesPopup_Title"); }
 const std::string& TextConfigs::MoreGamesPopup_MoreBtnLabel() { return Get("MoreGamesPopup_MoreBtnLabel"); }
 const std::string& TextConfigs::MoreGamesPopup_LoadFailLabel() { return Get("MoreGamesPopup_LoadFailLabel"); }

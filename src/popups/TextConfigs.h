@@ -93,6 +93,7 @@ public:
     // Buttons shared by several popups.
     static const std::string& Btn_Retry();
     static const std::string& Btn_OK();
+    static const std::string& SmartShopNotice_Skip();
 
     // More-games popup.
     static const std::string& MoreGamesPopup_Title();

@@ -9,6 +9,7 @@
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "scene/FieldScene.h"
 #include "scene/GuiScene.h"
 #include "scene/PopupScene.h"
@@ -98,6 +99,7 @@ void GameScene::Build(Engine& engine)
 
     main._sceneChanger = &sceneChanger;
     main._game = &game;
+    main._smartShopWebRequest = &root.CreateChild("SmartShopWebRequest").AddComponent<SmartShopWebRequest>();
 
     engine.AddFrameTick(main);
     engine.AddFrameTick(*shoot.guideLine);

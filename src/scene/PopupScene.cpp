@@ -16,6 +16,7 @@
 #include "popups/PopUp_Quit.h"
 #include "popups/PopUp_Revive.h"
 #include "popups/PopUp_Setting.h"
+#include "popups/PopUp_SmartShopNotice.h"
 #include "popups/Popup_Alert.h"
 #include "popups/Popup_Backup.h"
 #include "rewards/ReviveController.h"
@@ -244,17 +245,30 @@ PopUp_Setting& BuildSetting(GameObject& layer)
     return setting;
 }
 
+// A card with a title over a rule and a comment below, put into the popup's fields of those names.
+struct TitledCardLayout {
+    float height, titleY, titleWidth, lineY, commentY;
+    int commentSize;
+    float commentWidth;
+};
+
+template <class CardPopUp> void TitledCard(CardPopUp& popUp, GameObject& object, const TitledCardLayout& layout)
+{
+    const Tile tile = PopupTile(object, 860, layout.height, "texture_wall", "texture_floor");
+    popUp.texture_wall = tile.wall;
+    popUp.texture_floor = tile.floor;
+    popUp.label_Title = &Label(object, "label_Title", 50, { 0, layout.titleY, 0 }, true, layout.titleWidth);
+    popUp._texture_FrameParts.push_back(
+        &Sprite(object, "line_Title", Shape::RoundedRect, 700, 6, { 0, layout.lineY, 0 }, kPartTopDepth, 3));
+    popUp.label_Comment
+        = &Label(object, "label_Comment", layout.commentSize, { 0, layout.commentY, 0 }, false, layout.commentWidth);
+}
+
 Popup_Alert& BuildAlert(GameObject& layer)
 {
     GameObject& object = Child(layer, "Popup_Alert");
     Popup_Alert& alert = object.AddComponent<Popup_Alert>();
-    const Tile tile = PopupTile(object, 860, 820, "texture_wall", "texture_floor");
-    alert.texture_wall = tile.wall;
-    alert.texture_floor = tile.floor;
-    alert.label_Title = &Label(object, "label_Title", 50, { 0, 302, 0 }, true, 620);
-    alert._texture_FrameParts.push_back(
-        &Sprite(object, "line_Title", Shape::RoundedRect, 700, 6, { 0, 196, 0 }, kPartTopDepth, 3));
-    alert.label_Comment = &Label(object, "label_Comment", 46, { 0, 20, 0 }, false, 780);
+    TitledCard(alert, object, { 820, 302, 620, 196, 20, 46, 780 });
     alert.btn_Retry
         = &Button(alert, object, "btn_Retry", 420, 150, { 0, -280, 0 }, "label_BtnTry", 60, &alert.label_BtnTry);
     // The close button sits on the card's corner, clear of the title.
@@ -262,6 +276,31 @@ Popup_Alert& BuildAlert(GameObject& layer)
     for (UILabel* label : { alert.label_Title, alert.label_Comment, alert.label_BtnTry })
         alert._label_FrameParts.push_back(label);
     return alert;
+}
+
+PopUp_SmartShopNotice& BuildSmartShopNotice(GameObject& layer)
+{
+    GameObject& object = Child(layer, "PopUp_SmartShopNotice");
+    PopUp_SmartShopNotice& notice = object.AddComponent<PopUp_SmartShopNotice>();
+    TitledCard(notice, object, { 980, 392, 760, 330, 90, 44, 760 });
+    notice._titleHeight = 90;
+    notice._commentHeight = 380;
+
+    // The box and its caption are one touch area.
+    notice.btn_Skip = &TouchArea(object, "btn_Skip", 640, 110, { 0, -215, 0 }, kPartDepth);
+    GameObject& skip = notice.btn_Skip->gameObject();
+    notice._texture_FrameParts.push_back(
+        &Sprite(skip, "texture_Box", Shape::RoundedRect, 64, 64, { -270, 0, 0 }, kPartDepth, 14));
+    notice._texture_BaseParts.push_back(
+        &Sprite(skip, "texture_BoxFloor", Shape::RoundedRect, 48, 48, { -270, 0, 0 }, kPartTopDepth, 10));
+    notice.texture_Check = &Sprite(skip, "texture_Check", Shape::RoundedRect, 30, 30, { -270, 0, 0 }, kTextDepth, 8);
+    notice._texture_FrameParts.push_back(notice.texture_Check);
+    notice.label_Skip = &Label(skip, "label_Skip", 42, { -210, 0, 0 }, false, 540, UILabel::Alignment::Left);
+
+    notice.btn_Ok = &Button(notice, object, "btn_Ok", 420, 150, { 0, -375, 0 }, "label_BtnOK", 60, &notice.label_BtnOK);
+    for (UILabel* label : { notice.label_Title, notice.label_Comment, notice.label_BtnOK, notice.label_Skip })
+        notice._label_FrameParts.push_back(label);
+    return notice;
 }
 
 // The account popups' inner alert: its own card over the main panel, hidden until a message comes.
@@ -622,13 +661,14 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     PopUp_Quit& quit = BuildQuit(layer);
     PopUp_Setting& setting = BuildSetting(layer);
     Popup_Alert& alert = BuildAlert(layer);
+    PopUp_SmartShopNotice& notice = BuildSmartShopNotice(layer);
     PopUp_Revive& revive = BuildRevive(layer);
     HowToPlay& guide = BuildHowToPlay(layer);
     PopUp_Login& login = BuildLogin(layer);
     Popup_Backup& backup = BuildBackup(layer);
 
     for (PopUp* popUp :
-        std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &revive, &guide, &login, &backup }) {
+        std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &notice, &revive, &guide, &login, &backup }) {
         Pivots(*popUp, closeEnd, openEnd);
         popUp->gameObject().SetActive(false);
     }
@@ -636,6 +676,7 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     manager._pause = &pause;
     manager._setting = &setting;
     manager._alert = &alert;
+    manager._smartShopNotice = &notice;
     manager._revive = &revive;
     manager._howToPlay = &guide;
     manager._login = &login;

@@ -13,6 +13,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "popups/PopUpController_Imp.h"
+#include "rewards/SmartShopController.h"
+#include "rewards/SmartShopWebRequest.h"
 #include "shoot/Shooter.h"
 #include "store/PlayerPrefs_Config.h"
 #include "ui/Director_GameOver.h"
@@ -74,8 +76,8 @@ const char* GUIController::StateName(State state)
 void GUIController::Initialize()
 {
     ApplyFonts();
-    for (Component* moved :
-        std::initializer_list<Component*> { Flexible, UIPanel_Flexible, _leaderboard, MoreGames, _multiple, PowerMode })
+    for (Component* moved : std::initializer_list<Component*> {
+             Flexible, UIPanel_Flexible, _leaderboard, MoreGames, _smartShop, _multiple, PowerMode })
         if (moved)
             _sceneLayout.push_back(
                 { &moved->transform(), moved->transform().localPosition(), moved->transform().localScale() });
@@ -122,14 +124,16 @@ void GUIController::Initialize()
     });
     Flexible->Initialize(nullptr);
 
-    // The smart-shop offer is never active without its client, which this build does not have.
+    // The smart shop exists on Android only; its client shows and hides the button with each reply.
     if (_smartShop) {
-        if (Device::IsAndroid())
+        if (Device::IsAndroid()) {
             _smartShop->Initialize([this] {
                 Callback_SmartShop();
                 LogMenuEvent("Callback_SmartShop");
             });
-        UIUtil::Show(_smartShop, false);
+            SmartShopWebRequest::actionActivated_Btn = [this](bool active) { UIUtil::Show(_smartShop, active); };
+        }
+        UIUtil::Show(_smartShop, Device::IsAndroid() && SmartShopController::isActivated_Btn);
     }
 
     PopUpController::Initialize([this] { Refresh(); });
@@ -175,6 +179,8 @@ void GUIController::ApplyWideScreenLayout()
     }
     MoveTo(_leaderboard, { r.x + 130, r.y, r.z });
     MoveTo(MoreGames, { r.x - 130, r.y, r.z });
+    // Below more games it would sit on the playfield's top line: into the row instead.
+    MoveTo(_smartShop, { r.x - 260, r.y, r.z });
     if (_multiple)
         _multiple->transform().localPosition({ -50, 80, _multiple->transform().localPosition().z });
     if (PowerMode)

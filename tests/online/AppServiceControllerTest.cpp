@@ -1,5 +1,6 @@
 #include "ServiceClientFixture.h"
 
+#include "rewards/SmartShopWebRequest.h"
 #include "store/PlayerPrefs_Config.h"
 
 namespace {
@@ -58,6 +59,29 @@ TEST_F(ServiceClient, EveryRequestCarriesTheHeadersAndTheSignedInUser)
     EXPECT_EQ(requests[0].headers.find("Content-Type")->second, "application/json");
     for (const std::string& line : log.lines)
         EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+}
+
+TEST_F(ServiceClient, TheShopRequestKeepsTheSignedInPlayersTokenBack)
+{
+    CloudController::SetUser("user-1", "one@example.com", "access-token-1");
+    setenv("TUMBLESHOT_ADVERTISING_ID", "ad-1", 1);
+    server.Set("/api/v1/shop", { 200, R"({"data":{"shop":{"activated":1},"reward":{"notice":{}}}})" });
+    server.Set("/api/v1/ranking/user/setPush", { 200, R"({"reason":"success"})" });
+    SmartShopWebRequest& shop = SceneRoot().CreateChild("SmartShopWebRequest").AddComponent<SmartShopWebRequest>();
+    shop.Initialize();
+    Service().Pushtoken(nullptr, "");
+    Settle();
+    unsetenv("TUMBLESHOT_ADVERTISING_ID");
+    // The shop is keyed by the advertising id alone: nothing ties that id to the account.
+    const auto shopRequests = server.RequestsTo("/api/v1/shop?adid=ad-1");
+    ASSERT_EQ(shopRequests.size(), 1u);
+    EXPECT_EQ(shopRequests[0].headers.find("x-velm-client-secret")->second, kSecret);
+    EXPECT_EQ(shopRequests[0].headers.count("Authorization"), 0u);
+    const auto pushRequests = server.RequestsTo("/api/v1/ranking/user/setPush");
+    ASSERT_EQ(pushRequests.size(), 1u);
+    EXPECT_EQ(pushRequests[0].headers.find("Authorization")->second, "Bearer access-token-1");
+    EXPECT_TRUE(SmartShopWebRequest::IsInit);
+    EXPECT_TRUE(AlertCodes().empty());
 }
 
 TEST_F(ServiceClient, RankingReportsRaiseTheirAlerts)

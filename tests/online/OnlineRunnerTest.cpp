@@ -217,3 +217,39 @@ TEST_F(OnlineRunner, AServiceThatStopsAnsweringMakesTheGameOfflineAndBackOnline)
     runner.Send("quit");
     runner.Wait();
 }
+
+TEST_F(OnlineRunner, TheShopRequestCarriesTheEncodedIdAndTheSecretAndAnUnreadableReplyRaisesItsAlert)
+{
+    struct ShopCase {
+        const char* name;
+        ReplyServer::Reply reply;
+        bool readable;
+    };
+    const char* shop = R"({"data":{"shop":{"activated":"2"},"reward":{"notice":{}}}})";
+    const ShopCase cases[] = {
+        { "readable", { 200, shop }, true },
+        { "error status", { 500, shop }, false },
+        { "not JSON", { 200, "<html>" }, false },
+        { "no activation", { 200, R"({"data":{"shop":{},"reward":{"notice":{}}}})" }, false },
+        { "activation not a number", { 200, R"({"data":{"shop":{"activated":"yes"},"reward":{"notice":{}}}})" },
+            false },
+        { "notice without its texts", { 200, R"({"data":{"shop":{"activated":1},"reward":{"notice":{"urgency":1}}}})" },
+            false },
+    };
+    setenv("TUMBLESHOT_ADVERTISING_ID", "a/b c&d", 1);
+    for (const ShopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Set("/api/v1/shop", c.reply);
+        const size_t before = server.RequestsTo("/api/v1/shop?adid=a%2Fb%20c%26d").size();
+        const auto dumps = Dumps("frames 30\ndump\n", WithService({ "--platform", "android", "--lang", "ko" }));
+        ASSERT_EQ(dumps.size(), 1u);
+        const auto requests = server.RequestsTo("/api/v1/shop?adid=a%2Fb%20c%26d");
+        ASSERT_EQ(requests.size(), before + 1);
+        const auto& headers = requests.back().headers;
+        EXPECT_EQ(headers.count("x-velm-client-secret"), 1u);
+        EXPECT_EQ(headers.find("x-velm-client-secret")->second, "Secret123");
+        EXPECT_EQ(dumps[0]["smartShop"]["button"], c.readable);
+        EXPECT_EQ(ShowsAlert(dumps[0], "SmartShop_WebRequest_Error", "Network Communication Failure"), !c.readable);
+    }
+    unsetenv("TUMBLESHOT_ADVERTISING_ID");
+}

@@ -52,6 +52,8 @@ public:
     }
 
     AppServiceController& Service() { return *_service; }
+    // Where a test puts further components of the scene.
+    GameObject& SceneRoot() { return _engine.SceneRoot(); }
 
     // Frames (each polling the network first, as the engine does) until `done` or the limit.
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 600)

@@ -22,14 +22,6 @@
 
 namespace {
 
-const bool kEnvironment = [] {
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-    unsetenv("TUMBLESHOT_SERVICE_URL");
-    setenv("TUMBLESHOT_CLIENT_SECRET", ServiceProcess::kSecret, 1);
-    return true;
-}();
-
 nlohmann::json Json(const std::optional<std::string>& text)
 {
     return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();

@@ -19,6 +19,15 @@ extern char** environ;
 
 namespace {
 
+// Every test of the program talks to loopback with the test's secret, never through a proxy.
+const bool kEnvironment = [] {
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetenv(name);
+    unsetenv("TUMBLESHOT_SERVICE_URL");
+    setenv("TUMBLESHOT_CLIENT_SECRET", ServiceProcess::kSecret, 1);
+    return true;
+}();
+
 // Spawns `words` with its standard output on a pipe; the read end goes to `output`.
 pid_t Spawn(const std::vector<std::string>& words, int& output)
 {

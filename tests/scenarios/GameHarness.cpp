@@ -74,13 +74,14 @@ GameHarness::GameHarness(Options options)
 
     Runtime::Options runtime;
     runtime.display = options.display;
-    runtime.language = options.language;
     runtime.screenWidth = options.screenWidth;
     runtime.screenHeight = options.screenHeight;
     runtime.dataDir = _dataDir;
     runtime.keepFiles = false;
     runtime.seed = options.seed;
     runtime.network = options.network;
+    runtime.platform = options.platform;
+    runtime.language = options.language;
     runtime.timeScale = Main::kRunningTimeScale;
     runtime.beforeScene = [&options] {
         PreferenceStore& prefs = PreferenceStore::Instance();

@@ -29,6 +29,9 @@ public:
         bool tutorialCleared = true;
         // Off, the start-up raises the no-network alert (and pauses) as on a phone offline.
         bool network = true;
+        // The profile the game imitates ("android", "iphone", "linux") and its language ("ko", "en").
+        std::string platform = "linux";
+        std::string language; // empty: from the environment
         // Revives left in a resumed game (a new game always gets one).
         int reviveCount = 0;
         // A saved game to resume at start-up; none lands on the title page.
@@ -38,8 +41,6 @@ public:
         std::filesystem::path dataDir;
         // A real window (under a test's X server) instead of no picture at all.
         Runtime::Display display = Runtime::Display::None;
-        // Empty: the environment's.
-        std::string language;
     };
 
     struct BrickState {

@@ -1,0 +1,3 @@
+#include "rewards/SmartShopController.h"
+
+bool SmartShopController::isActivated_Btn = false;

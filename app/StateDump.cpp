@@ -84,6 +84,14 @@ nlohmann::ordered_json StateDump::Build()
     } else {
         j["noticeList"] = nullptr;
     }
+    auto views = nlohmann::ordered_json::array();
+    if (web)
+        for (const auto& [view, name] : { std::pair { WebViewController::View::Ranking, "ranking" },
+                 std::pair { WebViewController::View::Notice, "notice" } })
+            if (web->OpenView(view))
+                views.push_back({ { "view", name }, { "url", web->Address(view) } });
+    j["webViews"] = std::move(views);
+    j["touchPaused"] = TouchInputRecognizer::_IsPaused();
     j["login"] = CloudController::isLogin();
     j["userId"] = CloudController::GetUserId();
     j["email"] = CloudController::GetUserEmail();

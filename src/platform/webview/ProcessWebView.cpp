@@ -1,6 +1,5 @@
 #include "platform/webview/ProcessWebView.h"
 
-#include "platform/webview/WebViewAddress.h"
 #include "platform/webview/WebViewProtocol.h"
 
 #include "platform/core/Log.h"
@@ -121,11 +120,14 @@ void ProcessWebView::Start(const Options& options)
 
 void ProcessWebView::LoadURL(const std::string& url)
 {
-    if (!WebViewAddress::Allowed(url)) {
-        Log::Warning("WebView.LoadURL() / refused an address that is not http, https or about:blank: " + url);
-        return;
-    }
-    Send({ "load", url });
+    if (Loadable(url, "WebView.LoadURL()"))
+        Send({ "load", url });
+}
+
+void ProcessWebView::LoadURLWithBearer(const std::string& url, const std::string& token)
+{
+    if (Loadable(url, "WebView.LoadURLWithBearer()"))
+        Send({ "load-bearer", url, token });
 }
 
 bool ProcessWebView::CanGoBack()

@@ -32,6 +32,7 @@ public:
 
     void SetMargins(const WebViewMargins& margins) override { _margins = margins; }
     void LoadURL(const std::string& url) override;
+    void LoadURLWithBearer(const std::string& url, const std::string& token) override;
     void Show() override { Send({ "show" }); }
     void Hide() override { Send({ "hide" }); }
     bool CanGoBack() override;

@@ -98,7 +98,8 @@ void WebViewController::OpenRankingView(const std::string& page, const std::stri
 std::unique_ptr<WebView> WebViewController::NewView(const std::string& name, View view, const std::string& address)
 {
     std::unique_ptr<WebView> created = WebViewFactory::Create(name);
-    InboxOf(view) = Inbox { address, {}, false };
+    InboxOf(view) = Inbox { address, {}, {}, false };
+    _shownLast = view;
     // The view calls back inside its Poll(); what it says waits in its inbox for the late tick.
     created->onMessage = [this, view](const std::string& text) { CallbackMessage(view, text); };
     created->onEscape = [this, view] { InboxOf(view).escape = true; };
@@ -133,6 +134,7 @@ void WebViewController::ShowNoticeWebView()
         + std::to_string(margins.bottom));
     noticeWebView->SetScrollbars(false);
     noticeWebView->SetMargins(margins);
+    _noticeInbox.margins = margins;
     noticeWebView->LoadURL(*notice.url);
     noticeWebView->Show();
 }
@@ -177,9 +179,17 @@ void WebViewController::Clear(View view)
     InboxOf(view) = {};
 }
 
+WebViewController::View WebViewController::TopView() const
+{
+    const View other = _shownLast == View::Ranking ? View::Notice : View::Ranking;
+    return OpenView(_shownLast) ? _shownLast : other;
+}
+
 const std::string& WebViewController::CallbackMessage(View view) const { return InboxOf(view).message; }
 
 const std::string& WebViewController::Address(View view) const { return InboxOf(view).address; }
+
+const WebViewMargins& WebViewController::Margins(View view) const { return InboxOf(view).margins; }
 
 void WebViewController::CallbackMessage(View view, std::string text) { InboxOf(view).message = std::move(text); }
 
@@ -264,7 +274,12 @@ void WebViewController::CloseNoticeView()
 {
     if (!noticeWebView)
         return;
-    TouchInputRecognizer::SetPause(false);
+    // With no popup left to lift it, the game's own pause ends with the notice too (a popup
+    // closed under the notice left the game paused for it).
+    if (PopUpController::_IsPopUpOpened())
+        TouchInputRecognizer::SetPause(false);
+    else
+        Main::UnPause();
     PopUpController::ActiveAlphaScreen(false);
     noticeWebView->Hide();
     if (noticeList && !noticeList->empty())

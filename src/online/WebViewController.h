@@ -35,10 +35,12 @@ public:
     void CallbackMessage(View view, std::string text);
     // The address the open view of `view` was given; empty when none is open.
     const std::string& Address(View view) const;
+    // The margins it was given.
+    const WebViewMargins& Margins(View view) const;
     // The open view of `view`, or none.
     WebView* OpenView(View view) const { return (view == View::Ranking ? rankingWebView : noticeWebView).get(); }
-    // The view a message or the back key goes to when none is named: the one on top.
-    View TopView() const { return rankingWebView ? View::Ranking : View::Notice; }
+    // The view a message or the back key goes to when none is named: the one shown last.
+    View TopView() const;
 
     void LateTick() override;
 
@@ -58,6 +60,7 @@ private:
     // What belongs to one open view besides the view itself.
     struct Inbox {
         std::string address;
+        WebViewMargins margins;
         std::string message;
         bool escape = false;
     };
@@ -83,4 +86,5 @@ private:
 
     Inbox _rankingInbox;
     Inbox _noticeInbox;
+    View _shownLast = View::Ranking;
 };

@@ -140,8 +140,9 @@ TEST_F(WebViewRunner, ClosedForTheDayJoinsTheIdsAndHidesBothUntilADayHasPassed)
     for (int i = 1; i <= 12; ++i)
         ASSERT_EQ(AddNotice("/notice/" + std::to_string(i)), i);
     for (int i = 1; i <= 12; ++i) {
-        if (i != 3 && i != 12)
+        if (i != 3 && i != 12) {
             ASSERT_TRUE(service.Admin({ "notice", "remove", std::to_string(i) }));
+        }
     }
     const std::string page12 = service.Url() + "/notice/12";
 

@@ -111,10 +111,20 @@ AdminCommand::Json AdminCommand::Notice(Store& store, Arguments& args)
             n.right = Fraction((*margins)[2]);
             n.bottom = Fraction((*margins)[3]);
         }
-        n.url = args.Next("notice add URL [--link URL] [--type TYPE] [--margins L T R B] [--lang LANG]");
+        n.title = args.Option("--title");
+        if (n.title && n.title->empty())
+            throw UsageError("notice add: the title is empty");
+        if (const auto body = args.Option("--body")) {
+            if (!n.title)
+                throw UsageError("notice add: --body goes with --title");
+            n.body = *body;
+        }
+        if (!n.title)
+            n.url = args.Next("notice add URL|--title TITLE [--body TEXT] [--link URL] [--type TYPE]"
+                              " [--margins L T R B] [--lang LANG]");
         args.ExpectEnd();
         n.id = store.AddNotice(n, ServiceClock::FormatIso(ServiceClock().Now()));
-        return Json { { "id", n.id } };
+        return Json { { "id", n.id }, { "url", store.Notice(n.id)->url } };
     }
     if (verb == "remove") {
         const std::int64_t id = WholeNumber(args.Next("notice remove ID"));
@@ -129,7 +139,8 @@ AdminCommand::Json AdminCommand::Notice(Store& store, Arguments& args)
         for (const NoticeRecord& n : store.Notices())
             list.push_back(Json { { "id", n.id }, { "url", n.url }, { "link", n.link ? Json(*n.link) : Json(nullptr) },
                 { "popupType", n.popupType }, { "left", n.left }, { "top", n.top }, { "right", n.right },
-                { "bottom", n.bottom }, { "lang", n.lang ? Json(*n.lang) : Json(nullptr) } });
+                { "bottom", n.bottom }, { "lang", n.lang ? Json(*n.lang) : Json(nullptr) },
+                { "title", n.title ? Json(*n.title) : Json(nullptr) } });
         return list;
     }
     if (verb == "announce-update") {

@@ -1,4 +1,5 @@
 #include "Crypto.h"
+#include "PlayerName.h"
 #include "RouteSupport.h"
 #include "Routes.h"
 #include "SignInPage.h"
@@ -51,21 +52,6 @@ std::optional<AuthRequest> ReadAuthRequest(const httplib::Request& req)
     if (!valid)
         return std::nullopt;
     return a;
-}
-
-std::string CookieValue(const httplib::Request& req, const std::string& name)
-{
-    const std::string cookies = req.get_header_value("Cookie");
-    size_t at = 0;
-    while (at < cookies.size()) {
-        const size_t end = std::min(cookies.find(';', at), cookies.size());
-        std::string pair = cookies.substr(at, end - at);
-        pair.erase(0, pair.find_first_not_of(' '));
-        if (pair.rfind(name + "=", 0) == 0)
-            return pair.substr(name.size() + 1);
-        at = end + 1;
-    }
-    return "";
 }
 
 void HtmlReply(httplib::Response& res, const std::string& html, int status)
@@ -127,7 +113,7 @@ void Authorize(const httplib::Request& req, httplib::Response& res, RouteContext
     const auto a = ReadAuthRequest(req);
     if (!a)
         return HtmlReply(res, SignInPage::Message(lang, "bad-request"), 400);
-    const std::string cookie = CookieValue(req, kCsrfCookie);
+    const std::string cookie = RouteSupport::Cookie(req, kCsrfCookie);
     const std::string field = req.get_param_value("csrf");
     if (cookie.empty() || !Crypto::Equal(cookie, field))
         return HtmlReply(res, SignInPage::Message(lang, "expired-form"), 403);
@@ -173,7 +159,7 @@ void IssueTokens(httplib::Response& res, RouteContext& context, const std::strin
     const std::string refresh = Crypto::RandomId(43);
     context.store.AddToken(Crypto::Sha256Hex(access), accountId, "access", now + kAccessSeconds);
     context.store.AddToken(Crypto::Sha256Hex(refresh), accountId, "refresh", now + kRefreshSeconds);
-    const std::string email = account->name.find('@') != std::string::npos ? account->name : "";
+    const std::string email = PlayerName::Email(account->name);
     res.set_header("Cache-Control", "no-store");
     RouteSupport::Reply(res,
         Json { { "access_token", access }, { "token_type", "Bearer" }, { "expires_in", kAccessSeconds },
@@ -224,7 +210,7 @@ void AddAuthRoutes(httplib::Server& server, RouteContext& context)
         const auto a = ReadAuthRequest(req);
         if (!a)
             return HtmlReply(res, SignInPage::Message(LanguageOf(req), "bad-request"), 400);
-        std::string csrf = CookieValue(req, kCsrfCookie);
+        std::string csrf = RouteSupport::Cookie(req, kCsrfCookie);
         if (!IsUnreserved(csrf, 32, 32)) {
             csrf = Crypto::RandomId(32);
             res.set_header(

@@ -1,15 +1,6 @@
 #include "RouteSupport.h"
 #include "Routes.h"
 
-namespace {
-
-std::string AbsoluteUrl(const RouteContext& context, const std::string& url)
-{
-    return !url.empty() && url.front() == '/' ? context.publicUrl + url : url;
-}
-
-} // namespace
-
 void AddNoticeRoutes(httplib::Server& server, RouteContext& context)
 {
     server.Post("/api/v1/ranking/user/main", [&context](const httplib::Request& req, httplib::Response& res) {
@@ -27,8 +18,8 @@ void AddNoticeRoutes(httplib::Server& server, RouteContext& context)
         for (const NoticeRecord& n : context.store.Notices()) {
             if (n.lang && lang && *n.lang != *lang)
                 continue;
-            popup.push_back(Json { { "id", n.id }, { "url", AbsoluteUrl(context, n.url) },
-                { "link", n.link ? Json(AbsoluteUrl(context, *n.link)) : Json(nullptr) }, { "popupType", n.popupType },
+            popup.push_back(Json { { "id", n.id }, { "url", context.Absolute(n.url) },
+                { "link", n.link ? Json(context.Absolute(*n.link)) : Json(nullptr) }, { "popupType", n.popupType },
                 { "left", n.left }, { "top", n.top }, { "right", n.right }, { "bottom", n.bottom } });
         }
         const bool announce = context.store.Config(ConfigKey::AnnounceUpdate).value_or("off") == "on";

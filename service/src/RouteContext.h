@@ -11,4 +11,10 @@ struct RouteContext {
     const ServiceClock& clock;
     // Base of absolute addresses handed to clients ("http://127.0.0.1:8080"), no trailing slash.
     std::string publicUrl;
+
+    // A path of this service ("/notice/3") under `publicUrl`; any other address as it is.
+    std::string Absolute(const std::string& url) const
+    {
+        return !url.empty() && url.front() == '/' ? publicUrl + url : url;
+    }
 };

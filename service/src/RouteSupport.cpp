@@ -74,6 +74,45 @@ std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
     return out;
 }
 
+std::optional<std::vector<std::string>> RouteSupport::Segments(
+    const httplib::Request& req, const std::string& prefix, size_t count)
+{
+    // The raw target, so an encoded "/" stays inside its segment and nothing is decoded twice.
+    const std::string path = req.target.substr(0, req.target.find('?'));
+    if (path.rfind(prefix, 0) != 0)
+        return std::nullopt;
+    std::vector<std::string> segments;
+    size_t at = prefix.size();
+    while (true) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        auto segment = DecodeSegment(path.substr(at, end - at));
+        if (!segment)
+            return std::nullopt;
+        segments.push_back(std::move(*segment));
+        if (end == path.size())
+            break;
+        at = end + 1;
+    }
+    if (segments.size() != count)
+        return std::nullopt;
+    return segments;
+}
+
+std::string RouteSupport::Cookie(const httplib::Request& req, const std::string& name)
+{
+    const std::string cookies = req.get_header_value("Cookie");
+    size_t at = 0;
+    while (at < cookies.size()) {
+        const size_t end = std::min(cookies.find(';', at), cookies.size());
+        std::string pair = cookies.substr(at, end - at);
+        pair.erase(0, pair.find_first_not_of(' '));
+        if (pair.rfind(name + "=", 0) == 0)
+            return pair.substr(name.size() + 1);
+        at = end + 1;
+    }
+    return "";
+}
+
 std::string RouteSupport::EncodeQuery(const std::string& text)
 {
     static const char digits[] = "0123456789ABCDEF";

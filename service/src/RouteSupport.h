@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 using Json = nlohmann::ordered_json;
 
@@ -21,6 +22,12 @@ public:
     static bool IsId(const std::string& id);
     // Percent-decodes a path segment once; nothing when an escape is malformed.
     static std::optional<std::string> DecodeSegment(const std::string& raw);
+    // The segments of the raw path after `prefix` (which ends in "/"), each decoded once: exactly
+    // `count` of them, empty ones included; nothing otherwise or when an escape is malformed.
+    static std::optional<std::vector<std::string>> Segments(
+        const httplib::Request& req, const std::string& prefix, size_t count);
+    // The value of a cookie of the request; empty when it has none.
+    static std::string Cookie(const httplib::Request& req, const std::string& name);
     // Percent-encodes everything but the unreserved characters, for a query value.
     static std::string EncodeQuery(const std::string& text);
 };

@@ -18,3 +18,5 @@ void AddAuthRoutes(httplib::Server& server, RouteContext& context);
 void AddIdentityRoutes(httplib::Server& server, RouteContext& context);
 void AddConfigRoutes(httplib::Server& server, RouteContext& context);
 void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context);
+// The pages the game shows in its web view: public, no client secret.
+void AddPageRoutes(httplib::Server& server, RouteContext& context);

@@ -59,6 +59,11 @@ const std::vector<Migration>& Migrations()
                 " user_id TEXT NOT NULL, received_at TEXT NOT NULL)",
                 "CREATE INDEX analytics_event_received ON analytics_event (received_at)",
             } },
+        { 3,
+            {
+                "ALTER TABLE notice ADD COLUMN title TEXT",
+                "ALTER TABLE notice ADD COLUMN body TEXT",
+            } },
     };
     return migrations;
 }

@@ -1,5 +1,7 @@
 #include "SignInPage.h"
 
+#include "Html.h"
+
 #include <map>
 
 namespace {
@@ -57,41 +59,14 @@ const char* const kStyle = "body{font-family:sans-serif;background:#f3f4f7;margi
 
 std::string Page(const std::string& lang, const std::string& body)
 {
-    return "<!DOCTYPE html><html lang=\"" + SignInPage::Escape(lang)
+    return "<!DOCTYPE html><html lang=\"" + Html::Escape(lang)
         + "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"
           "<title>"
-        + SignInPage::Escape(TextsOf(lang).at("title")) + "</title><style>" + kStyle + "</style></head><body><main>"
-        + body + "</main></body></html>";
+        + Html::Escape(TextsOf(lang).at("title")) + "</title><style>" + kStyle + "</style></head><body><main>" + body
+        + "</main></body></html>";
 }
 
 } // namespace
-
-std::string SignInPage::Escape(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string SignInPage::LanguageOf(const std::string& queryLang, const std::string& acceptLanguage)
 {
@@ -103,30 +78,33 @@ std::string SignInPage::LanguageOf(const std::string& queryLang, const std::stri
 std::string SignInPage::Form(const Content& c)
 {
     const Texts& t = TextsOf(c.lang);
-    std::string body = "<h1>" + Escape(t.at("title")) + "</h1><p>" + Escape(t.at("intro")) + "</p>";
+    std::string body = "<h1>" + Html::Escape(t.at("title")) + "</h1><p>" + Html::Escape(t.at("intro")) + "</p>";
     if (!c.provider.empty())
-        body += "<p>" + Escape(t.at("link")) + "<strong>" + Escape(ProviderName(c.provider)) + "</strong></p>";
+        body += "<p>" + Html::Escape(t.at("link")) + "<strong>" + Html::Escape(ProviderName(c.provider))
+            + "</strong></p>";
     if (c.error)
-        body += "<p class=\"error\" role=\"alert\">" + Escape(t.at(*c.error)) + "</p>";
+        body += "<p class=\"error\" role=\"alert\">" + Html::Escape(t.at(*c.error)) + "</p>";
     body += "<form method=\"post\" action=\"/oauth/authorize\">";
     for (const auto& [name, value] : c.hidden)
-        body += "<input type=\"hidden\" name=\"" + Escape(name) + "\" value=\"" + Escape(value) + "\">";
-    body += "<input type=\"hidden\" name=\"csrf\" value=\"" + Escape(c.csrf) + "\">";
-    body += "<label for=\"name\">" + Escape(t.at("name"))
+        body += "<input type=\"hidden\" name=\"" + Html::Escape(name) + "\" value=\"" + Html::Escape(value) + "\">";
+    body += "<input type=\"hidden\" name=\"csrf\" value=\"" + Html::Escape(c.csrf) + "\">";
+    body += "<label for=\"name\">" + Html::Escape(t.at("name"))
         + "</label><input type=\"text\" id=\"name\" name=\"name\" maxlength=\"64\" autocomplete=\"username\" value=\""
-        + Escape(c.name) + "\" autofocus>";
-    body += "<label for=\"password\">" + Escape(t.at("password"))
+        + Html::Escape(c.name) + "\" autofocus>";
+    body += "<label for=\"password\">" + Html::Escape(t.at("password"))
         + "</label><input type=\"password\" id=\"password\" name=\"password\" maxlength=\"256\""
           " autocomplete=\"current-password\">";
-    body += "<div class=\"buttons\"><button type=\"submit\" name=\"action\" value=\"signin\">" + Escape(t.at("signin"))
-        + "</button><button type=\"submit\" name=\"action\" value=\"cancel\" formnovalidate>" + Escape(t.at("cancel"))
-        + "</button></div></form>";
+    body += "<div class=\"buttons\"><button type=\"submit\" name=\"action\" value=\"signin\">"
+        + Html::Escape(t.at("signin"))
+        + "</button><button type=\"submit\" name=\"action\" value=\"cancel\" formnovalidate>"
+        + Html::Escape(t.at("cancel")) + "</button></div></form>";
     return Page(c.lang, body);
 }
 
 std::string SignInPage::Message(const std::string& lang, const std::string& key)
 {
     const Texts& t = TextsOf(lang);
-    return Page(
-        lang, "<h1>" + Escape(t.at("title")) + "</h1><p class=\"error\" role=\"alert\">" + Escape(t.at(key)) + "</p>");
+    return Page(lang,
+        "<h1>" + Html::Escape(t.at("title")) + "</h1><p class=\"error\" role=\"alert\">" + Html::Escape(t.at(key))
+            + "</p>");
 }

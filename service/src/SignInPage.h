@@ -24,5 +24,4 @@ public:
     static std::string Message(const std::string& lang, const std::string& key);
     // "ko" or "en": the query's `lang`, else the browser's first language.
     static std::string LanguageOf(const std::string& queryLang, const std::string& acceptLanguage);
-    static std::string Escape(const std::string& text);
 };

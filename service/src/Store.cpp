@@ -25,6 +25,26 @@ bool HasPassword(const std::string& url)
         || url.find("password=") != std::string::npos;
 }
 
+constexpr const char* kNoticeColumns = "SELECT id, url, link, popup_type, margin_left, margin_top, margin_right,"
+                                       " margin_bottom, lang, title, body FROM notice";
+
+NoticeRecord NoticeOf(const SqlRow& row)
+{
+    NoticeRecord n;
+    n.id = Integer(row[0]);
+    n.link = row[2];
+    n.popupType = row[3].value_or("");
+    n.left = std::stod(row[4].value_or("0"));
+    n.top = std::stod(row[5].value_or("0"));
+    n.right = std::stod(row[6].value_or("0"));
+    n.bottom = std::stod(row[7].value_or("0"));
+    n.lang = row[8];
+    n.title = row[9];
+    n.body = row[10].value_or("");
+    n.url = n.title ? "/notice/" + std::to_string(n.id) : row[1].value_or("");
+    return n;
+}
+
 } // namespace
 
 bool ConfigKey::IsKnown(const std::string& key)
@@ -117,10 +137,12 @@ std::vector<std::pair<std::string, std::string>> Store::ConfigList()
 
 std::int64_t Store::AddNotice(const NoticeRecord& n, const std::string& at)
 {
+    // A page notice keeps no address of its own: it is derived from the id when read.
     const SqlResult r = _db->Execute("INSERT INTO notice (url, link, popup_type, margin_left, margin_top, margin_right,"
-                                     " margin_bottom, lang, created_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                                     " RETURNING id",
-        { n.url, Nullable(n.link), n.popupType, n.left, n.top, n.right, n.bottom, Nullable(n.lang), at });
+                                     " margin_bottom, lang, title, body, created_at)"
+                                     " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING id",
+        { n.title ? std::string() : n.url, Nullable(n.link), n.popupType, n.left, n.top, n.right, n.bottom,
+            Nullable(n.lang), Nullable(n.title), n.body, at });
     return Integer(r.rows.at(0)[0]);
 }
 
@@ -132,22 +154,17 @@ bool Store::RemoveNotice(std::int64_t id)
 std::vector<NoticeRecord> Store::Notices()
 {
     std::vector<NoticeRecord> list;
-    const SqlResult r = _db->Execute("SELECT id, url, link, popup_type, margin_left, margin_top, margin_right,"
-                                     " margin_bottom, lang FROM notice ORDER BY id");
-    for (const SqlRow& row : r.rows) {
-        NoticeRecord n;
-        n.id = Integer(row[0]);
-        n.url = row[1].value_or("");
-        n.link = row[2];
-        n.popupType = row[3].value_or("");
-        n.left = std::stod(row[4].value_or("0"));
-        n.top = std::stod(row[5].value_or("0"));
-        n.right = std::stod(row[6].value_or("0"));
-        n.bottom = std::stod(row[7].value_or("0"));
-        n.lang = row[8];
-        list.push_back(std::move(n));
-    }
+    for (const SqlRow& row : _db->Execute(std::string(kNoticeColumns) + " ORDER BY id").rows)
+        list.push_back(NoticeOf(row));
     return list;
+}
+
+std::optional<NoticeRecord> Store::Notice(std::int64_t id)
+{
+    const SqlResult r = _db->Execute(std::string(kNoticeColumns) + " WHERE id = $1", { id });
+    if (r.rows.empty())
+        return std::nullopt;
+    return NoticeOf(r.rows[0]);
 }
 
 void Store::AddRankingStart(const RankingReport& r)
@@ -176,11 +193,12 @@ RankingEndOutcome Store::AddRankingEnd(const RankingReport& r)
 std::vector<RankRow> Store::Ranking(const std::string& week)
 {
     std::vector<RankRow> rows;
-    const SqlResult r = _db->Execute("SELECT user_id, MAX(score) AS best FROM ranking_end WHERE week = $1"
-                                     " GROUP BY user_id ORDER BY best DESC, user_id",
+    const SqlResult r = _db->Execute("SELECT e.user_id, MAX(e.score) AS best, a.name FROM ranking_end e"
+                                     " LEFT JOIN account a ON a.id = e.user_id WHERE e.week = $1"
+                                     " GROUP BY e.user_id, a.name ORDER BY best DESC, e.user_id",
         { week });
     for (const SqlRow& row : r.rows) {
-        RankRow rank { static_cast<int>(rows.size()) + 1, row[0].value_or(""), Integer(row[1]) };
+        RankRow rank { static_cast<int>(rows.size()) + 1, row[0].value_or(""), Integer(row[1]), row[2] };
         // Equal bests share a rank.
         if (!rows.empty() && rows.back().best == rank.best)
             rank.rank = rows.back().rank;

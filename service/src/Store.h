@@ -16,6 +16,9 @@ struct NoticeRecord {
     double left = 0, top = 0, right = 0, bottom = 0;
     // Shown only to clients of this language ("ko", "en"); every client when unset.
     std::optional<std::string> lang;
+    // A notice with a title is a page of the service: its `url` is "/notice/ID".
+    std::optional<std::string> title;
+    std::string body;
 };
 
 struct RankingReport {
@@ -34,6 +37,8 @@ struct RankRow {
     int rank = 0;
     std::string userId;
     std::int64_t best = 0;
+    // The account's name, when the user has an account here.
+    std::optional<std::string> name;
 };
 
 // The backup store's record; the date is the client's text, kept as sent.
@@ -120,6 +125,7 @@ public:
     std::int64_t AddNotice(const NoticeRecord& notice, const std::string& at);
     bool RemoveNotice(std::int64_t id);
     std::vector<NoticeRecord> Notices();
+    std::optional<NoticeRecord> Notice(std::int64_t id);
 
     void AddRankingStart(const RankingReport& report);
     // Pairs the end with the user's latest start; a start is paired once.

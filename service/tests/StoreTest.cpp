@@ -29,6 +29,31 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused)
     EXPECT_THROW(Store::Open(_dbUrl, 1), DatabaseError);
 }
 
+TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
+{
+    const std::unique_ptr<Database> raw = GetParam() == "sqlite"
+        ? std::unique_ptr<Database>(std::make_unique<SqliteDatabase>(_dbUrl.substr(7)))
+        : std::unique_ptr<Database>(std::make_unique<PostgresDatabase>(_dbUrl, 1));
+    // The notice table as version 2 left it, with a notice of its own address.
+    Store::Open(_dbUrl, 1)->AddNotice(
+        NoticeRecord { 0, "https://pages.test/1", {}, "square", 0, 0, 0, 0, {}, {}, "" }, "then");
+    raw->Execute("ALTER TABLE notice DROP COLUMN title");
+    raw->Execute("ALTER TABLE notice DROP COLUMN body");
+    raw->Execute("DELETE FROM schema_version WHERE version = 3");
+
+    const auto store = Store::Open(_dbUrl, 1);
+    NoticeRecord page;
+    page.title = "New";
+    page.body = "text";
+    const std::int64_t id = store->AddNotice(page, "now");
+    const std::vector<NoticeRecord> notices = store->Notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].url, "https://pages.test/1");
+    EXPECT_EQ(notices[0].title, std::nullopt);
+    EXPECT_EQ(notices[1].url, "/notice/" + std::to_string(id));
+    EXPECT_EQ(store->Notice(id)->body, "text");
+}
+
 TEST(SqliteDatabase, AFailingWriteUndoesOnlyItselfAmongConcurrentOnes)
 {
     char pattern[] = "/tmp/tumbleshot-sqlite-test-XXXXXX";

@@ -1,5 +1,6 @@
 #include "AppVersion.h"
 #include "Crypto.h"
+#include "Html.h"
 #include "RateLimiter.h"
 #include "RouteSupport.h"
 #include "ServiceClock.h"
@@ -132,7 +133,7 @@ TEST(Crypto, PasswordHashesDependOnPasswordAndSalt)
 
 TEST(SignInPage, EveryShownValueIsEscaped)
 {
-    EXPECT_EQ(SignInPage::Escape(R"(<a href="x" onclick='y'>&</a>)"),
+    EXPECT_EQ(Html::Escape(R"(<a href="x" onclick='y'>&</a>)"),
         "&lt;a href=&quot;x&quot; onclick=&#39;y&#39;&gt;&amp;&lt;/a&gt;");
     SignInPage::Content content;
     content.hidden = { { "state", "\"><script>alert(1)</script>" } };

@@ -265,7 +265,9 @@ void ProcessWebView::Handle(const std::string& line)
     } else if (report == "failed" || report == "refused") {
         Log::Warning("WebView / the helper " + report + " " + argument
             + (fields->size() > 2 ? ": " + (*fields)[2] : std::string()));
-    } else if (report != "loaded") {
+    } else if (report == "loaded") {
+        _loaded = argument;
+    } else {
         Log::Warning("WebView / ignored an unknown report from the helper: " + report);
     }
 }

@@ -2,6 +2,7 @@
 #include "scenarios/GameHarness.h"
 #include "support/LogCapture.h"
 
+#include "flow/Main.h"
 #include "online/CloudController.h"
 #include "online/TodayCloseRules.h"
 #include "online/WebViewController.h"
@@ -191,7 +192,13 @@ TEST_F(WebViewGameTest, MyPageCarriesTheAccessTokenOnItsFirstRequestAndNeverInTh
     EXPECT_EQ(page->bearer(), "SecretAccessToken77");
     EXPECT_FALSE(Logged(log, "SecretAccessToken77"));
     EXPECT_TRUE(Logged(log, "===== webView url: "));
-    // The ranking page goes without it.
+    // The ranking page goes without it, in the device's language.
+    const SystemLanguage language = Main::language;
+    Main::language = SystemLanguage::Korean;
     Web().ShowRankingView();
+    Main::language = language;
     EXPECT_EQ(Page(WebViewController::View::Ranking)->bearer(), "");
+    EXPECT_EQ(Page(WebViewController::View::Ranking)->loads(),
+        (std::vector<std::string> {
+            server.Url() + "/rankingList//user%207%2Fx?lang=ko&RuntimePlatform=LinuxPlayer&appVersion=1.0.0" }));
 }

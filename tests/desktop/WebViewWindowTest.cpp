@@ -14,6 +14,8 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempFolder.h"
 #include "platform/webview/ProcessWebView.h"
+#include "popups/PopUpController.h"
+#include "popups/PopUp_Login.h"
 #include "scene/GameScene.h"
 #include "shoot/TouchInputRecognizer.h"
 #include "store/UserData.h"
@@ -289,4 +291,22 @@ TEST_F(WebViewWindow, AKilledHelperClosesTheNoticeAndTouchInputComesBack)
     EXPECT_FALSE(TouchInputRecognizer::_IsPaused());
     EXPECT_FALSE(Web().noticeList.has_value());
     EXPECT_TRUE(Said("the view counts as closed"));
+}
+
+TEST_F(WebViewWindow, SignInFromTheRankingPageOpensTheLoginPopupAndLeavesTheNotice)
+{
+    ASSERT_TRUE(service.Admin({ "notice", "add", "--title", "Today", "--body", "a notice" }));
+    StartGame();
+    ASSERT_TRUE(RunUntil([] { return Web().noticeWebView != nullptr; }));
+    Web().ShowRankingView();
+    ASSERT_TRUE(Loaded(View::Ranking, Web().Address(View::Ranking)));
+    // Nobody is signed in: the page's sign-in button follows its close button, pressed from the keyboard.
+    ChildProcess::Output({ "timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+        "^RankingWebView$", "windowfocus", "--sync", "key", "Tab", "Tab", "Return" });
+    ASSERT_TRUE(RunUntil([] { return !Web().rankingWebView; }));
+    EXPECT_TRUE(Said("the ranking page says: clicklogin"));
+    EXPECT_TRUE(RunUntil([] { return PopUpController::GetCurrentPopup() != nullptr; }, 5s));
+    EXPECT_NE(dynamic_cast<PopUp_Login*>(PopUpController::GetCurrentPopup()), nullptr);
+    EXPECT_NE(Web().noticeWebView, nullptr);
+    EXPECT_EQ(Web().noticeList->size(), 1u);
 }

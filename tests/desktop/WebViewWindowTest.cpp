@@ -285,6 +285,10 @@ TEST_F(WebViewWindow, AKilledHelperClosesTheNoticeAndTouchInputComesBack)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->width, kWidth) << "a square page on the tall window";
     EXPECT_EQ(view->height, kWidth);
+    RunFor(1s);
+    if (const std::optional<Geometry> game = WindowOf("Tumbleshot")) {
+        EXPECT_TRUE(SaveScreen(std::filesystem::path(TUMBLESHOT_SCREENSHOT_DIR) / "notice_webview.png", *game));
+    }
 
     ASSERT_EQ(kill(Helper(View::Notice)->pid(), SIGKILL), 0);
     ASSERT_TRUE(RunUntil([] { return !Web().noticeWebView; }));

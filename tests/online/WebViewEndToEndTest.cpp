@@ -212,6 +212,20 @@ TEST_F(WebViewRunner, TheRankingButtonsWantTheNetwork)
     })) << dumps[0]["labels"].dump();
 }
 
+TEST_F(WebViewRunner, TheMenusLoginButtonOpensMyPageOnceSignedIn)
+{
+    const auto dumps = Run(std::string(kToTitle)
+        + "click Login\nframes 40\nsignin mine@example.com google pw-1\nframes 40\nclick _alertOkBtn\nframes 40\n"
+          "click _closeBtn\nuntil popup=null max 120\nframes 5\nclick Login\nframes 5\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    const std::string userId = dumps[0]["userId"];
+    ASSERT_FALSE(userId.empty());
+    EXPECT_EQ(Views(dumps[0]),
+        nlohmann::json::array({ View("ranking",
+            service.Url() + "/myPageForm//" + userId + "?lang=en&RuntimePlatform=LinuxPlayer&appVersion=1.0.0") }));
+    EXPECT_EQ(dumps[0]["popup"], nullptr);
+}
+
 // In this process, to set the closed-for-the-day list while a notice from the service is shown.
 TEST(WebViewGame, TodayOpenOnTheShownNoticeTakesOnlyItsIdOut)
 {

@@ -226,6 +226,24 @@ TEST_F(WebViewRunner, TheMenusLoginButtonOpensMyPageOnceSignedIn)
     EXPECT_EQ(dumps[0]["popup"], nullptr);
 }
 
+TEST_F(WebViewRunner, TheRankingButtonsOfTheGameAndOfTheGameOverScreenOpenTheRanking)
+{
+    FirstStart();
+    std::string script = "click _button_Play\nuntil aiming=true max 600\nclick _leaderboard\nframes 5\ndump\n"
+                         "page message close\nframes 2\n";
+    // Shooting straight up lets the rows come down until the revive offer.
+    for (int turn = 0; turn < 12; ++turn)
+        script += "until aiming=true or popup=PopUp_Revive max 3000\nshoot 90\n";
+    script += "until popup=PopUp_Revive max 3000\nframes 40\nclick _closeBtn\nuntil gui=GAMEOVER max 600\n"
+              "frames 240\nclick _button_Leaderboard\nframes 5\ndump\n";
+    const auto dumps = Run(script);
+    ASSERT_EQ(dumps.size(), 2u);
+    const std::string ranking = service.Url() + "/rankingList//?lang=en&RuntimePlatform=LinuxPlayer&appVersion=1.0.0";
+    for (const nlohmann::json& dump : dumps)
+        EXPECT_EQ(Views(dump), nlohmann::json::array({ View("ranking", ranking) })) << dump["gui"];
+    EXPECT_EQ(dumps[1]["gui"], "GAMEOVER");
+}
+
 // In this process, to set the closed-for-the-day list while a notice from the service is shown.
 TEST(WebViewGame, TodayOpenOnTheShownNoticeTakesOnlyItsIdOut)
 {

@@ -22,8 +22,8 @@ std::string ProviderList(const std::string& lang, const std::vector<std::string>
     std::string list;
     for (const std::string& p : providers) {
         const std::string shown = p == "google.com" ? "Google" : p == "apple.com" ? "Apple" : "";
-        list += (list.empty() ? "" : "<br>") + std::string("<span class=\"provider\" data-provider=\"")
-            + Html::Escape(p) + "\">" + Html::Escape(shown.empty() ? p : shown + " (" + p + ")") + "</span>";
+        list += std::string("<span class=\"provider\" data-provider=\"") + Html::Escape(p) + "\">"
+            + Html::Escape(shown.empty() ? p : shown + " (" + p + ")") + "</span>";
     }
     return list;
 }
@@ -42,21 +42,24 @@ std::string BackupDate(const std::string& lang, const std::optional<BackupRecord
 PageShell::Page MyPage::Build(const Content& c)
 {
     const std::string title = PageText::Of(c.lang, "mypage-title");
-    std::string main = "<main>";
+    std::string main;
     if (!c.account) {
-        main += "<div class=\"invite\"><p>" + Html::Escape(PageText::Of(c.lang, "signed-out")) + "</p>"
+        main += "<main><div class=\"invite\"><p>" + Html::Escape(PageText::Of(c.lang, "signed-out")) + "</p>"
             + PageShell::MessageButton("clicklogin", "primary", PageText::Of(c.lang, "sign-in"), "signin") + "</div>";
     } else {
         const std::string email = c.ownViewer ? PlayerName::Email(c.account->name) : "";
-        main += "<h2>" + Html::Escape(PageText::Of(c.lang, "account")) + "</h2><div class=\"card\"><dl>"
+        main += "<main class=\"cards\"><section><h2>" + Html::Escape(PageText::Of(c.lang, "account"))
+            + "</h2><div class=\"card\"><dl>"
             + Field(PageText::Of(c.lang, "name"),
                 Html::Escape(PlayerName::Public(c.account->name, c.account->id, c.lang)), "name");
         if (!email.empty())
             main += Field(PageText::Of(c.lang, "email"), Html::Escape(email), "email");
         main += Field(PageText::Of(c.lang, "providers"), ProviderList(c.lang, c.account->providers), "providers")
-            + "</dl></div><h2>" + Html::Escape(PageText::Of(c.lang, "record")) + "</h2><div class=\"card\"><dl>"
+            + "</dl></div></section><section><h2>" + Html::Escape(PageText::Of(c.lang, "record"))
+            + "</h2><div class=\"card\"><dl>"
             + Field(PageText::Of(c.lang, "best-score"), c.backup ? std::to_string(c.backup->bestScore) : "0", "best")
-            + Field(PageText::Of(c.lang, "last-backup"), BackupDate(c.lang, c.backup), "backup") + "</dl></div>";
+            + Field(PageText::Of(c.lang, "last-backup"), BackupDate(c.lang, c.backup), "backup")
+            + "</dl></div></section>";
     }
     return PageShell::Page { c.lang, "mypage", title, PageShell::Header(c.lang, title) + main + "</main>" };
 }

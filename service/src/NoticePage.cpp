@@ -12,8 +12,8 @@ bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0
 PageShell::Page NoticePage::Build(const std::string& lang, const NoticeRecord& notice, const std::string& link)
 {
     const std::string title = notice.title.value_or(PageText::Of(lang, "notice"));
-    std::string body
-        = "<main><h1>" + Html::Escape(title) + "</h1><div class=\"text\">" + Html::Escape(notice.body) + "</div>";
+    std::string body = "<main><p class=\"kicker\"><span class=\"badge\">" + Html::Escape(PageText::Of(lang, "notice"))
+        + "</span></p><h1>" + Html::Escape(title) + "</h1><div class=\"text\">" + Html::Escape(notice.body) + "</div>";
     if (IsWebAddress(link))
         body += "<a id=\"link\" class=\"primary\" href=\"" + Html::Escape(link)
             + "\" target=\"_blank\" rel=\"noopener noreferrer\" data-message=\"open_url\">"

@@ -35,7 +35,8 @@ const char* const kStyle
       ".card{background:#222d52;border-radius:.7em;padding:.2em 1em}"
       ".card dl{margin:0}.card div.row{display:flex;justify-content:space-between;gap:1em;padding:.7em 0;"
       "border-bottom:1px solid #ffffff14}.card div.row:last-child{border-bottom:0}"
-      "dt{color:#aab3d1}dd{margin:0;text-align:right;font-weight:bold;overflow-wrap:anywhere}"
+      ".provider{display:block;white-space:nowrap}dt{color:#aab3d1}dd{margin:0;text-align:right;font-weight:bold;"
+      "overflow-wrap:anywhere}"
       ".primary,.secondary{display:block;width:100%;padding:.85em;border:0;border-radius:.6em;font-size:1.05em;"
       "font-weight:bold;text-align:center;text-decoration:none}"
       ".primary{background:#ffb703;color:#1a1a1a}.secondary{background:#ffffff22;color:#fff}"
@@ -43,7 +44,7 @@ const char* const kStyle
       ".week{text-align:center;color:#cfd5ea;margin:.2em 0 .8em}.week strong{color:#fff}"
       ".week .left{display:block;font-size:.85em;color:#ffb703}"
       "table{width:100%;border-collapse:separate;border-spacing:0 .35em}"
-      "th{font-size:.8em;color:#aab3d1;font-weight:normal;padding:0 .8em;text-align:left}"
+      "th{font-size:.8em;color:#aab3d1;font-weight:normal;padding:0 .8em;text-align:left;white-space:nowrap}"
       "th:last-child,td:last-child{text-align:right}"
       "td{background:#222d52;padding:.6em .8em}td:first-child{border-radius:.5em 0 0 .5em;width:4em}"
       "td:last-child{border-radius:0 .5em .5em 0;font-weight:bold;font-size:1.1em}"
@@ -59,13 +60,21 @@ const char* const kStyle
       ".empty{text-align:center;color:#cfd5ea;margin:2em 0}"
       "body.notice{background:#fdfbf5;color:#1d2233;min-height:100vh;height:100vh}"
       "body.notice main{display:flex;flex-direction:column;overflow:auto;max-width:none;padding:1.2em 1.3em}"
+      "body.notice main>*{width:100%;max-width:40rem;margin-left:auto;margin-right:auto}"
+      ".kicker{margin:0 0 .5em}.badge{font-size:.8em;font-weight:bold;color:#8a5a00;background:#ffb70333;"
+      "border-radius:1em;padding:.15em .8em}"
       "body.notice h1{margin:0 0 .6em;font-size:1.45em;line-height:1.25}"
       "body.notice .text{white-space:pre-line;font-size:1.05em;overflow-wrap:anywhere;flex:1}"
-      "body.notice .primary{margin-top:1em}"
+      "body.notice .primary{margin-top:1em;flex:none}"
       "footer{display:flex;border-top:1px solid #d8d4c8;background:#fff}"
       "footer button{flex:1;border:0;background:none;padding:1em .5em;font-size:.95em;color:#1d2233}"
       "footer button+button{border-left:1px solid #d8d4c8;font-weight:bold}"
-      ".problem{text-align:center;margin:3em 1em;color:#cfd5ea}";
+      ".problem{text-align:center;margin:3em 1em;color:#cfd5ea}"
+      // Landscape views are short: a slimmer title bar, and my page's two cards side by side.
+      "@media (orientation:landscape) and (max-height:480px){header{padding:.3em .6em .3em 1.1em}"
+      ".close{width:2.2rem;height:2.2rem;font-size:1.4rem}h2{margin-top:.6em}}"
+      "@media (orientation:landscape) and (min-width:560px){main.cards{display:grid;"
+      "grid-template-columns:1fr 1fr;gap:0 1em;max-width:60rem;align-items:start}}";
 
 std::string Document(const PageShell::Page& page, const std::string& nonce)
 {

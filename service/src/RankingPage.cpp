@@ -4,6 +4,8 @@
 #include "PageText.h"
 #include "PlayerName.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string Replace(std::string text, const std::string& field, long long value)

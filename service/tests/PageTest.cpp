@@ -1,6 +1,7 @@
 #include "ServiceTest.h"
 
 #include "Crypto.h"
+#include "RankingPage.h"
 #include "ServiceClock.h"
 #include "Store.h"
 
@@ -109,6 +110,27 @@ TEST_P(PageTest, TheRankingMarksThePlayersRowAndShowsNoEmail)
     EXPECT_TRUE(ko.Has("플레이어 NoAcco"));
     EXPECT_TRUE(ko.Has("data-message=\"clicklogin\""));
     EXPECT_FALSE(ko.Has(" me\""));
+}
+
+TEST_P(PageTest, ALongRankingShowsItsFirstRowsAndThePlayersOwnBelowThem)
+{
+    const auto store = Store::Open(_dbUrl, 1);
+    const int players = static_cast<int>(RankingPage::kShownRows) + 2;
+    for (int i = 0; i < players; ++i) {
+        const std::string id = "player-" + std::to_string(1000 + i);
+        AddPlayer(*store, id, "name " + std::to_string(i));
+        AddGame(*store, id, 1000 - i);
+    }
+    StartService(kNow);
+    const Fetched last = Fetch(_port, "/rankingList//player-" + std::to_string(1000 + players - 1) + "?lang=en");
+    ASSERT_EQ(last.status, 200);
+    EXPECT_TRUE(last.Has("name " + std::to_string(RankingPage::kShownRows - 1) + "<"));
+    EXPECT_FALSE(last.Has("name " + std::to_string(RankingPage::kShownRows) + "<"));
+    EXPECT_TRUE(last.Has("<tr class=\"gap\">"));
+    EXPECT_TRUE(last.Has("<tr class=\"r" + std::to_string(players) + " me\">"));
+    const Fetched top = Fetch(_port, "/rankingList//player-1000?lang=en");
+    EXPECT_TRUE(top.Has("<tr class=\"r1 me\">"));
+    EXPECT_FALSE(top.Has("<tr class=\"gap\">"));
 }
 
 TEST_P(PageTest, AddressesAreDecodedOnceAndChecked)

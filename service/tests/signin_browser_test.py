@@ -19,28 +19,7 @@ import threading
 import urllib.parse
 import urllib.request
 
-SKIP = 77
-
-
-def skip(why):
-    print(f"signin browser test skipped: {why} (scripts/install-test-deps installs it)")
-    sys.exit(SKIP)
-
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    skip("python3-selenium is not installed")
-
-CHROMIUM = shutil.which("chromium")
-DRIVER = shutil.which("chromedriver")
-if not CHROMIUM:
-    skip("chromium is not installed")
-if not DRIVER:
-    skip("chromium-driver is not installed")
+from browser_support import By, WebDriverWait, chromium_options, start_chromium
 
 
 class GameListener(http.server.BaseHTTPRequestHandler):
@@ -87,14 +66,7 @@ def main():
             "code_challenge": challenge, "code_challenge_method": "S256", "state": state,
             "provider": "apple.com", "lang": "en"})
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        options.add_argument("--headless=new")
-        options.add_argument("--disable-gpu")
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-        driver.set_page_load_timeout(30)
+        driver = start_chromium(chromium_options())
         driver.get(f"{base}/oauth/authorize?{query}")
         assert "Sign in" in driver.title, driver.title
         driver.find_element(By.NAME, "name").send_keys("browser@example.com")

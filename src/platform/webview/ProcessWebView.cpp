@@ -53,6 +53,16 @@ void ReapLater(pid_t pid)
     }).detach();
 }
 
+// The pages' addresses carry a player's id after their first path segment: the log gets the
+// address up to that segment.
+std::string LoggedAddress(const std::string& url)
+{
+    const std::size_t host = url.find("//");
+    const std::size_t path = url.find('/', host == std::string::npos ? 0 : host + 2);
+    const std::size_t second = path == std::string::npos ? path : url.find_first_of("/?#", path + 1);
+    return second == std::string::npos ? url : url.substr(0, second) + "/...";
+}
+
 } // namespace
 
 ProcessWebView::ProcessWebView(ParentSource parent, const WebViewMargins& margins, const Options& options)
@@ -263,7 +273,7 @@ void ProcessWebView::Handle(const std::string& line)
     } else if (report == "closed") {
         Fail("the page's window was closed");
     } else if (report == "failed" || report == "refused") {
-        Log::Warning("WebView / the helper " + report + " " + argument
+        Log::Warning("WebView / the helper " + report + " " + LoggedAddress(argument)
             + (fields->size() > 2 ? ": " + (*fields)[2] : std::string()));
     } else if (report == "loaded") {
         _loaded = argument;

@@ -5,11 +5,14 @@
 #include "platform/webview/ProcessWebView.h"
 
 #include <SDL2/SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +219,27 @@ TEST_F(ProcessWebViewFixture, TheBearerGoesOnTheFirstRequestOnly)
     EXPECT_EQ(std::vector(seen.end() - std::min(seen.size(), std::size_t(2)), seen.end()), expected);
     for (const std::string& line : logged)
         EXPECT_EQ(line.find("Tok.en"), std::string::npos) << line;
+}
+
+TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+{
+    auto view = Open("webview-failed");
+    // A loopback port that was free a moment ago: nothing listens there.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    const int port = ntohs(address.sin_port);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    view->LoadURL(origin + "/rankingList/player-id-77?lang=en");
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return !logged.empty(); }));
+    EXPECT_NE(logged.front().find("failed " + origin + "/rankingList/..."), std::string::npos) << logged.front();
+    EXPECT_EQ(logged.front().find("player-id-77"), std::string::npos) << logged.front();
 }
 
 TEST_F(ProcessWebViewFixture, RefusesAddressesThatAreNotWebPages)

@@ -3,7 +3,9 @@
 #include "BrowserStandIn.h"
 #include "GameSession.h"
 #include "online/CloudController.h"
+#include "online/WebViewController.h"
 #include "platform/device/Device.h"
+#include "platform/webview/StandInWebView.h"
 #include "popups/PopUpController_Imp.h"
 #include "popups/PopUp_Login.h"
 
@@ -132,6 +134,8 @@ bool ScriptRunner::Execute(const std::string& rawLine)
     }
     if (command == "notification")
         return Notification(args);
+    if (command == "page")
+        return Page(rest);
     if (command == "crash")
         _session.Crash();
     if (command == "quit")
@@ -297,5 +301,37 @@ bool ScriptRunner::Notification(const std::vector<std::string>& args)
         return Fail("notification knows only: notification open");
     if (!CloudController::OpenLatestNotification())
         _err << "notification: no notification to open" << std::endl;
+    return true;
+}
+
+// `page message [ranking|notice] TEXT`: TEXT is the rest of the line, spaces included.
+bool ScriptRunner::Page(const std::string& rest)
+{
+    std::istringstream in(rest);
+    std::string verb;
+    std::string first;
+    if (!(in >> verb) || verb != "message" || !(in >> first))
+        return Fail("page wants: page message [ranking|notice] TEXT");
+    WebViewController* web = WebViewController::instance;
+    if (!web || !web->OpenView(web->TopView()))
+        return Fail("page message: no page is open");
+    WebViewController::View view = web->TopView();
+    std::string text;
+    if (first == "ranking" || first == "notice") {
+        view = first == "ranking" ? WebViewController::View::Ranking : WebViewController::View::Notice;
+        in >> std::ws;
+        std::getline(in, text);
+    } else {
+        std::getline(in, text);
+        text = first + text;
+    }
+    WebView* page = web->OpenView(view);
+    if (!page)
+        return Fail("page message: the " + first + " page is not open");
+    // The stand-in hands it over at its next poll, as a page's script would.
+    if (auto* standIn = dynamic_cast<StandInWebView*>(page))
+        standIn->DeliverMessage(text);
+    else
+        web->CallbackMessage(view, text);
     return true;
 }

@@ -33,6 +33,7 @@ private:
     bool SignIn(const std::vector<std::string>& args);
     bool SignOut();
     bool Notification(const std::vector<std::string>& args);
+    bool Page(const std::string& rest);
 
     GameSession& _session;
     std::ostream& _out;

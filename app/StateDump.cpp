@@ -91,6 +91,17 @@ nlohmann::ordered_json StateDump::Build()
     } else {
         j["noticeList"] = nullptr;
     }
+    auto views = nlohmann::ordered_json::array();
+    if (web)
+        for (const auto& [view, name] : { std::pair { WebViewController::View::Ranking, "ranking" },
+                 std::pair { WebViewController::View::Notice, "notice" } })
+            if (web->OpenView(view)) {
+                const WebViewMargins& m = web->Margins(view);
+                views.push_back({ { "view", name }, { "url", web->Address(view) },
+                    { "margins", { m.left, m.top, m.right, m.bottom } } });
+            }
+    j["webViews"] = std::move(views);
+    j["touchPaused"] = TouchInputRecognizer::_IsPaused();
     j["login"] = CloudController::isLogin();
     j["userId"] = CloudController::GetUserId();
     j["email"] = CloudController::GetUserEmail();

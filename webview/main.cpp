@@ -4,7 +4,7 @@
 //
 // Commands arrive on stdin and reports leave on stdout, one line each, as WebViewProtocol
 // describes (src/platform/webview/WebViewProtocol.h; docs/webview.md):
-//   load URL, show, hide, geometry X Y WIDTH HEIGHT, back, can-go-back, clear-cache,
+//   load URL, load-bearer URL TOKEN, show, hide, geometry X Y WIDTH HEIGHT, back, can-go-back, clear-cache,
 //   scrollbars 0|1, quit
 //   -> ready, loaded URL, failed URL REASON, refused URL, can-go-back 0|1, message TEXT, escape,
 //      closed
@@ -85,14 +85,27 @@ void KeepOverParent(Helper& helper)
     g_object_unref(parent);
 }
 
+// The token goes on this one request; the pages it leads to are loaded without it.
+void LoadWithBearer(Helper& helper, const std::string& url, const std::string& token)
+{
+    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    if (headers && !token.empty())
+        soup_message_headers_replace(headers, "Authorization", ("Bearer " + token).c_str());
+    webkit_web_view_load_request(helper.view, request);
+    g_object_unref(request);
+}
+
 void Command(Helper& helper, const std::vector<std::string>& fields)
 {
     const std::string& name = fields.front();
-    if (name == "load" && fields.size() == 2) {
-        if (WebViewAddress::Allowed(fields[1]))
+    if ((name == "load" && fields.size() == 2) || (name == "load-bearer" && fields.size() == 3)) {
+        if (!WebViewAddress::Allowed(fields[1]))
+            Report(helper, { "refused", fields[1] });
+        else if (name == "load")
             webkit_web_view_load_uri(helper.view, fields[1].c_str());
         else
-            Report(helper, { "refused", fields[1] });
+            LoadWithBearer(helper, fields[1], fields[2]);
     } else if (name == "show") {
         gtk_widget_show_all(helper.window);
         KeepOverParent(helper);

@@ -277,9 +277,11 @@ void Main::FrameTick()
     _gui->FrameStep();
 }
 
-// This build has no web views, so nothing of theirs can be open here.
 void Main::HandleBackKey()
 {
+    // An open page takes the key itself (WebViewController's late tick).
+    if (const WebViewController* web = WebViewController::instance; web && (web->rankingWebView || web->noticeWebView))
+        return;
     if (dynamic_cast<AlertPopUp*>(PopUpController::GetCurrentPopup()))
         return;
     if (_sceneChanger->_OnChanging())

@@ -7,20 +7,29 @@
 
 namespace {
 
-std::vector<int> ClosedIds(std::string_view todayClose)
+// The entries between the "_"s, empty ones included.
+std::vector<std::string_view> Entries(std::string_view todayClose)
 {
-    std::vector<int> ids;
+    std::vector<std::string_view> entries;
     size_t start = 0;
     while (start <= todayClose.size()) {
         const size_t end = std::min(todayClose.find('_', start), todayClose.size());
-        const std::string_view token = todayClose.substr(start, end - start);
+        entries.push_back(todayClose.substr(start, end - start));
+        start = end + 1;
+    }
+    return entries;
+}
+
+std::vector<int> ClosedIds(std::string_view todayClose)
+{
+    std::vector<int> ids;
+    for (const std::string_view token : Entries(todayClose)) {
         int id = 0;
         const auto parsed = std::from_chars(token.data(), token.data() + token.size(), id);
         if (!token.empty() && parsed.ec == std::errc() && parsed.ptr == token.data() + token.size())
             ids.push_back(id);
         else
             Log::Warning("Main.CheckTodayCloseList() / skipped a TodayClose entry that is no notice id");
-        start = end + 1;
     }
     return ids;
 }
@@ -51,4 +60,22 @@ std::vector<Notice_Response_Item> TodayCloseRules::Filter(
         return std::find(closed.begin(), closed.end(), item.id) == closed.end();
     });
     return shown;
+}
+
+std::string TodayCloseRules::Added(std::string_view todayClose, int id)
+{
+    std::string joined(todayClose);
+    if (!joined.empty())
+        joined += '_';
+    return joined + std::to_string(id);
+}
+
+std::string TodayCloseRules::Removed(std::string_view todayClose, int id)
+{
+    const std::string removed = std::to_string(id);
+    std::string kept;
+    for (const std::string_view token : Entries(todayClose))
+        if (!token.empty() && token != removed)
+            kept += (kept.empty() ? "" : "_") + std::string(token);
+    return kept;
 }

@@ -20,4 +20,8 @@ public:
     // decimal ids are skipped.
     static std::vector<Notice_Response_Item> Filter(
         const std::vector<Notice_Response_Item>& items, std::string_view todayClose);
+    // `todayClose` with `id` appended ("3" and 12 give "3_12").
+    static std::string Added(std::string_view todayClose, int id);
+    // `todayClose` without `id`; every other entry stays, in its order.
+    static std::string Removed(std::string_view todayClose, int id);
 };

@@ -285,7 +285,11 @@ FrameTask PopUpController::AlertStack()
 {
     while (true) {
         if (AlertStackList && !AlertStackList->empty()) {
-            co_await WaitUntil { [] { return !_IsPopUpOpened(); } };
+            // A notice page is over the game as a popup would be: alerts wait for it too.
+            co_await WaitUntil { [] {
+                return !_IsPopUpOpened()
+                    && !(WebViewController::instance && WebViewController::instance->noticeWebView);
+            } };
             const AlertInfo entry = AlertStackList->front();
             PopUpController_Imp::Open_Alert(entry.Type, entry.IsPause);
             AlertStackList->pop_front();

@@ -3,6 +3,7 @@
 #include "flow/CurveHolder.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
+#include "online/WebViewController.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -105,12 +106,14 @@ void GameScene::Build(Engine& engine)
     engine.AddFrameTick(*shoot.guideLine);
     engine.AddFrameTick(uiRoot);
     main._gui = &GuiScene::Build(uiRootObject, engine);
-    main._gui->_popUp = PopupScene::Build(root, uiRootObject).popUp;
+    const PopupScene::Parts popups = PopupScene::Build(root, uiRootObject);
+    main._gui->_popUp = popups.popUp;
     engine.AddFixedTick(game);
     engine.AddFixedTick(sound);
     engine.AddLateTick(cameraController);
     engine.AddLateTick(letterBox);
     engine.AddLateTick(uiLetterBox);
+    engine.AddLateTick(*popups.webView);
 
     main.Awake();
     main.Start();

@@ -7,6 +7,7 @@
 #include "online/CloudController.h"
 #include "online/CloudLogController.h"
 #include "online/ShareSheetController.h"
+#include "online/WebViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
@@ -250,8 +251,11 @@ void Director_GameOver::ButtonResponse_ShareScore()
 
 void Director_GameOver::ButtonResponse_Leaderboard()
 {
-    if (!UIUtil::NetworkMissing())
-        Log::Info("=====Ranking Web View");
+    if (UIUtil::NetworkMissing())
+        return;
+    Log::Info("=====Ranking Web View");
+    if (WebViewController::instance)
+        WebViewController::instance->ShowRankingView();
 }
 
 bool Director_GameOver::TakeLeavePress()

@@ -7,6 +7,7 @@
 #include "online/CloudLogType.h"
 #include "online/FN.h"
 #include "online/ShareSheetController.h"
+#include "online/WebViewController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UIButton.h"
@@ -151,8 +152,11 @@ void Director_Title::ButtonResponse_Share()
 
 void Director_Title::ButtonResponse_Ranking()
 {
-    if (!UIUtil::NetworkMissing())
-        Log::Info("=====Ranking Web View");
+    if (UIUtil::NetworkMissing())
+        return;
+    Log::Info("=====Ranking Web View");
+    if (WebViewController::instance)
+        WebViewController::instance->ShowRankingView();
 }
 
 void Director_Title::ButtonResponse_BackUp()

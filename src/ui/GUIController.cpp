@@ -5,6 +5,7 @@
 #include "online/CloudController.h"
 #include "online/CloudLogController.h"
 #include "online/CloudLogType.h"
+#include "online/WebViewController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/device/Device.h"
@@ -315,12 +316,13 @@ void GUIController::Callback_OpenHowToPlay()
         _popUp->Open_HowToPlay();
 }
 
-// Without the web views the ranking page has nowhere to show.
 void GUIController::Callback_OpenLeaderboard()
 {
     if (UIUtil::NetworkMissing())
         return;
     Log::Info("=====LeaderBoard web view");
+    if (WebViewController::instance)
+        WebViewController::instance->ShowRankingView();
 }
 
 void GUIController::Callback_OpenPause()
@@ -356,13 +358,14 @@ void GUIController::Callback_MoreGames()
     PopUpController_Imp::Open_MoreGames();
 }
 
-// Signed in, the button leads to the my-page web view, which this build does not have yet.
 void GUIController::Callback_Login()
 {
     if (UIUtil::NetworkMissing())
         return;
     if (CloudController::isLogin()) {
         Log::Info("=====MyPage Web View");
+        if (WebViewController::instance)
+            WebViewController::instance->ShowUserInfoView();
         return;
     }
     PopUpController_Imp::Open_Login();

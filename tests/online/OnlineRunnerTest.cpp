@@ -103,7 +103,9 @@ TEST_F(OnlineRunner, TheVersionCheckDecidesBetweenAnUpdateAlertAndTheNotices)
         { "not JSON", { 200, "<html>" }, nullptr, nullptr, false },
         { "no data.app", { 200, R"({"result":"ok"})" }, nullptr, nullptr, false },
     };
-    server.Set(kNotices, { 200, R"({"reason":"popup","force":false,"popup":[{"id":3},{"id":5}]})" });
+    server.Set(kNotices,
+        { 200,
+            R"({"reason":"popup","force":false,"popup":[{"id":3,"url":"http://127.0.0.1:9/notice/3"},{"id":5,"url":"http://127.0.0.1:9/notice/5"}]})" });
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.Set(kVersion, c.version);
@@ -124,7 +126,8 @@ TEST_F(OnlineRunner, TheVersionCheckDecidesBetweenAnUpdateAlertAndTheNotices)
 TEST_F(OnlineRunner, NoticesWithSuccessAlsoRaiseTheUpdateAlert)
 {
     server.Set(kVersion, { 200, R"({"data":{"app":{"update":false,"force":false}}})" });
-    server.Set(kNotices, { 200, R"({"reason":"success","force":false,"popup":[{"id":8}]})" });
+    server.Set(kNotices,
+        { 200, R"({"reason":"success","force":false,"popup":[{"id":8,"url":"http://127.0.0.1:9/notice/8"}]})" });
     const auto dumps = Dumps("frames 20\ndump\n", WithService());
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(dumps[0]["noticeList"], nlohmann::json::array({ 8 }));
@@ -140,7 +143,9 @@ TEST_F(OnlineRunner, NoticesWithSuccessAlsoRaiseTheUpdateAlert)
 TEST_F(OnlineRunner, NoticesClosedForTheDayStayHiddenFor24HoursOnTheGamesClock)
 {
     server.Set(kVersion, { 200, R"({"data":{"app":{"update":false,"force":false}}})" });
-    server.Set(kNotices, { 200, R"({"reason":"popup","popup":[{"id":3},{"id":7},{"id":12}]})" });
+    server.Set(kNotices,
+        { 200,
+            R"({"reason":"popup","popup":[{"id":3,"url":"http://127.0.0.1:9/notice/3"},{"id":7,"url":"http://127.0.0.1:9/notice/7"},{"id":12,"url":"http://127.0.0.1:9/notice/12"}]})" });
     const std::pair<const char*, nlohmann::json> cases[] = {
         { "2026-05-10T12:00:00Z", nlohmann::json::array({ 7 }) }, // 23 hours after the close
         { "2026-05-10T13:00:00Z", nlohmann::json::array({ 3, 7, 12 }) }, // 24 hours after

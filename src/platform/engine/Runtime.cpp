@@ -26,6 +26,8 @@
 #include "platform/ui/UIInputBridge.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/webview/ProcessWebView.h"
+#include "platform/webview/WebViewFactory.h"
 
 #include <chrono>
 #include <thread>
@@ -71,6 +73,21 @@ void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
         Device::SetURLOpener(options.urlOpener);
 }
 
+// Views in their own helper process, over the game window and following it.
+void UseHelperViews(SdlWindowBackend& window)
+{
+    WebViewFactory::Use([&window](const std::string& name) -> std::unique_ptr<WebView> {
+        ProcessWebView::Options options;
+        options.title = name;
+        auto parent = [&window] {
+            const SdlWindowBackend::NativeWindow native = window.nativeWindow();
+            return WebViewParent { native.x11Window, native.x, native.y, window.windowWidth(), window.windowHeight(),
+                window.width(), window.height() };
+        };
+        return std::make_unique<ProcessWebView>(parent, WebViewMargins {}, options);
+    });
+}
+
 } // namespace
 
 Runtime::Runtime(const Options& options)
@@ -94,7 +111,9 @@ Runtime::Runtime(const Options& options)
         Device::OnScreenAwakeChanged([this](bool awake) { _window->KeepScreenAwake(awake); });
         _backend = std::move(backend);
         _audio = AudioDevice::Open(AudioDevice::Backend::OpenAL);
+        UseHelperViews(*_window);
     } else {
+        WebViewFactory::Use({});
         if (_display == Display::Offscreen)
             _backend = std::make_unique<OffscreenBackend>(options.screenWidth, options.screenHeight);
         _audio = AudioDevice::Open(AudioDevice::Backend::Null);
@@ -119,6 +138,7 @@ Runtime::~Runtime()
     if (_window)
         Device::OnScreenAwakeChanged({});
     _engine->DestroyScene();
+    WebViewFactory::Use({});
     _engine.reset();
     _physics.reset();
     // Every way out but a kill comes here: what is queued reaches the disk first.

@@ -1,6 +1,5 @@
 #include "platform/webview/ProcessWebView.h"
 
-#include "platform/webview/WebViewAddress.h"
 #include "platform/webview/WebViewProtocol.h"
 
 #include "platform/core/Log.h"
@@ -52,6 +51,16 @@ void ReapLater(pid_t pid)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }).detach();
+}
+
+// The pages' addresses carry a player's id after their first path segment: the log gets the
+// address up to that segment.
+std::string LoggedAddress(const std::string& url)
+{
+    const std::size_t host = url.find("//");
+    const std::size_t path = url.find('/', host == std::string::npos ? 0 : host + 2);
+    const std::size_t second = path == std::string::npos ? path : url.find_first_of("/?#", path + 1);
+    return second == std::string::npos ? url : url.substr(0, second) + "/...";
 }
 
 } // namespace
@@ -121,11 +130,14 @@ void ProcessWebView::Start(const Options& options)
 
 void ProcessWebView::LoadURL(const std::string& url)
 {
-    if (!WebViewAddress::Allowed(url)) {
-        Log::Warning("WebView.LoadURL() / refused an address that is not http, https or about:blank: " + url);
-        return;
-    }
-    Send({ "load", url });
+    if (Loadable(url, "WebView.LoadURL()"))
+        Send({ "load", url });
+}
+
+void ProcessWebView::LoadURLWithBearer(const std::string& url, const std::string& token)
+{
+    if (Loadable(url, "WebView.LoadURLWithBearer()"))
+        Send({ "load-bearer", url, token });
 }
 
 bool ProcessWebView::CanGoBack()
@@ -261,9 +273,11 @@ void ProcessWebView::Handle(const std::string& line)
     } else if (report == "closed") {
         Fail("the page's window was closed");
     } else if (report == "failed" || report == "refused") {
-        Log::Warning("WebView / the helper " + report + " " + argument
+        Log::Warning("WebView / the helper " + report + " " + LoggedAddress(argument)
             + (fields->size() > 2 ? ": " + (*fields)[2] : std::string()));
-    } else if (report != "loaded") {
+    } else if (report == "loaded") {
+        _loaded = argument;
+    } else {
         Log::Warning("WebView / ignored an unknown report from the helper: " + report);
     }
 }

@@ -32,6 +32,7 @@ public:
 
     void SetMargins(const WebViewMargins& margins) override { _margins = margins; }
     void LoadURL(const std::string& url) override;
+    void LoadURLWithBearer(const std::string& url, const std::string& token) override;
     void Show() override { Send({ "show" }); }
     void Hide() override { Send({ "hide" }); }
     bool CanGoBack() override;
@@ -44,6 +45,8 @@ public:
 
     // True once the helper said `ready`.
     bool ready() const { return _ready; }
+    // The address of the last load that finished; empty before.
+    const std::string& loaded() const { return _loaded; }
     pid_t pid() const { return _pid; }
 
     static std::string HelperPath(const Options& options);
@@ -68,6 +71,7 @@ private:
     std::string _outgoing;
     std::string _incoming;
     std::string _failure;
+    std::string _loaded;
     bool _ready = false;
     bool _canGoBack = false;
     bool _closed = false;

@@ -1,19 +1,16 @@
 #include "platform/webview/StandInWebView.h"
 
-#include "platform/webview/WebViewAddress.h"
-
 #include "platform/core/Log.h"
 
-void StandInWebView::LoadURL(const std::string& url)
+void StandInWebView::LoadURL(const std::string& url) { LoadURLWithBearer(url, std::string()); }
+
+void StandInWebView::LoadURLWithBearer(const std::string& url, const std::string& token)
 {
-    if (_closed)
+    if (_closed || !Loadable(url, token.empty() ? "WebView.LoadURL()" : "WebView.LoadURLWithBearer()"))
         return;
-    if (!WebViewAddress::Allowed(url)) {
-        Log::Warning("WebView.LoadURL() / refused an address that is not http, https or about:blank: " + url);
-        return;
-    }
     _loads.push_back(url);
     _history.push_back(url);
+    _bearer = token;
 }
 
 void StandInWebView::GoBack()

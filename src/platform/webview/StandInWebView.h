@@ -11,6 +11,7 @@ class StandInWebView final : public WebView {
 public:
     void SetMargins(const WebViewMargins& margins) override { _margins = margins; }
     void LoadURL(const std::string& url) override;
+    void LoadURLWithBearer(const std::string& url, const std::string& token) override;
     void Show() override { _shown = true; }
     void Hide() override { _shown = false; }
     bool CanGoBack() override { return _history.size() > 1; }
@@ -29,6 +30,8 @@ public:
 
     // Every address loaded, refused ones excluded, in order.
     const std::vector<std::string>& loads() const { return _loads; }
+    // The bearer token the last load carried (empty: none).
+    const std::string& bearer() const { return _bearer; }
     // The current address; empty before the first load.
     std::string url() const { return _history.empty() ? std::string() : _history.back(); }
     const WebViewMargins& margins() const { return _margins; }
@@ -41,6 +44,7 @@ private:
     std::vector<std::string> _loads;
     std::vector<std::string> _history;
     std::vector<std::string> _pendingMessages;
+    std::string _bearer;
     bool _shown = false;
     bool _scrollbars = true;
     bool _closed = false;

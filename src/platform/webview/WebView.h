@@ -37,6 +37,9 @@ public:
     virtual void SetMargins(const WebViewMargins& margins) = 0;
     // Only http://, https:// and about:blank are loaded; anything else is refused with a log line.
     virtual void LoadURL(const std::string& url) = 0;
+    // The same, with `Authorization: Bearer TOKEN` on this first request only (the pages that
+    // follow go without it). The token is never logged.
+    virtual void LoadURLWithBearer(const std::string& url, const std::string& token) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // The last answer of the page (refreshed after each load and by each call).
@@ -55,4 +58,8 @@ public:
     // The Escape key pressed while the page has the keyboard.
     EventCallback onEscape;
     EventCallback onClosed;
+
+protected:
+    // WebViewAddress::Allowed, with a log line (naming `operation`) for a refused address.
+    static bool Loadable(const std::string& url, const char* operation);
 };

@@ -16,7 +16,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 } // namespace
 
-bool WebViewAddress::Allowed(std::string_view url)
+bool WebViewAddress::Allowed(std::string_view url) { return url == "about:blank" || IsWeb(url); }
+
+bool WebViewAddress::IsWeb(std::string_view url)
 {
-    return url == "about:blank" || StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }

@@ -6,4 +6,6 @@
 class WebViewAddress {
 public:
     static bool Allowed(std::string_view url);
+    // A web page: http:// or https:// (any case).
+    static bool IsWeb(std::string_view url);
 };

@@ -10,7 +10,7 @@
 // 0x20 and 0x7f become %XX (two upper-case hex digits), every other byte stands as it is. An
 // empty field is an empty string between two spaces.
 //
-// Game to helper:  load URL | show | hide | geometry X Y WIDTH HEIGHT | back | can-go-back |
+// Game to helper:  load URL | load-bearer URL TOKEN | show | hide | geometry X Y WIDTH HEIGHT | back | can-go-back |
 //                  clear-cache | scrollbars 0|1 | quit
 // Helper to game:  ready | loaded URL | failed URL REASON | refused URL | can-go-back 0|1 |
 //                  message TEXT | escape | closed

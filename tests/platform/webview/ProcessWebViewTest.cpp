@@ -5,11 +5,14 @@
 #include "platform/webview/ProcessWebView.h"
 
 #include <SDL2/SDL.h>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that the headers above use as names.
@@ -63,8 +67,13 @@ public:
         server.Get("/first", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(Page("#2060c0", "'first page 100% done\\nnext line'"), "text/html");
         });
-        server.Get("/second", [](const httplib::Request&, httplib::Response& response) {
+        server.Get("/second", [this](const httplib::Request& request, httplib::Response& response) {
+            Note(request);
             response.set_content(Page("#20a040", "'second page'"), "text/html");
+        });
+        server.Get("/account", [this](const httplib::Request& request, httplib::Response& response) {
+            Note(request);
+            response.set_content(Page("#806020", "'account page'"), "text/html");
         });
         server.Get("/flood", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<!doctype html><script>const post = window.webkit.messageHandlers.tumbleshot;"
@@ -73,6 +82,11 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    void Note(const httplib::Request& request)
+    {
+        std::lock_guard<std::mutex> lock(noted);
+        authorizations.emplace_back(request.path, request.get_header_value("Authorization"));
     }
     void TearDown() override
     {
@@ -86,8 +100,17 @@ public:
             std::filesystem::remove_all(home, ignored);
     }
 
+    // The Authorization header each page request carried ("" without one), in order.
+    std::vector<std::pair<std::string, std::string>> Authorizations()
+    {
+        std::lock_guard<std::mutex> lock(noted);
+        return authorizations;
+    }
+
     std::unique_ptr<XvfbDisplay> display;
     std::filesystem::path home;
+    std::mutex noted;
+    std::vector<std::pair<std::string, std::string>> authorizations;
     httplib::Server server;
     std::thread serving;
     int port = 0;
@@ -180,6 +203,43 @@ TEST_F(ProcessWebViewFixture, PagesPostMessagesAndKeepAHistory)
     EXPECT_FALSE(view->closed());
     EXPECT_EQ(closes, 0);
     EXPECT_TRUE(logged.empty()) << logged.front();
+}
+
+TEST_F(ProcessWebViewFixture, TheBearerGoesOnTheFirstRequestOnly)
+{
+    auto view = Open("webview-bearer");
+    view->LoadURLWithBearer(Address("/account"), "Tok.en-1_2~x");
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received("account page"); }));
+    view->LoadURL(Address("/second"));
+    ASSERT_TRUE(PollUntil(*view, [&] { return Received(kSecondMessage); }));
+    const auto seen = world->Authorizations();
+    const std::vector<std::pair<std::string, std::string>> expected
+        = { { "/account", "Bearer Tok.en-1_2~x" }, { "/second", "" } };
+    EXPECT_EQ(std::vector(seen.end() - std::min(seen.size(), std::size_t(2)), seen.end()), expected);
+    for (const std::string& line : logged)
+        EXPECT_EQ(line.find("Tok.en"), std::string::npos) << line;
+}
+
+TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+{
+    auto view = Open("webview-failed");
+    // A loopback port that was free a moment ago: nothing listens there.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    const int port = ntohs(address.sin_port);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    view->LoadURL(origin + "/rankingList/player-id-77?lang=en");
+    view->Show();
+    ASSERT_TRUE(PollUntil(*view, [&] { return !logged.empty(); }));
+    EXPECT_NE(logged.front().find("failed " + origin + "/rankingList/..."), std::string::npos) << logged.front();
+    EXPECT_EQ(logged.front().find("player-id-77"), std::string::npos) << logged.front();
 }
 
 TEST_F(ProcessWebViewFixture, RefusesAddressesThatAreNotWebPages)

@@ -32,6 +32,17 @@ TEST_F(StandInFixture, RecordsLoadsAndFollowsTheHistory)
     EXPECT_EQ(view.loads(), (std::vector<std::string> { "http://127.0.0.1/ranking", "http://127.0.0.1/mypage" }));
 }
 
+TEST_F(StandInFixture, KeepsTheBearerOfTheLastLoad)
+{
+    view.LoadURLWithBearer("http://127.0.0.1/myPageForm", "token-1");
+    EXPECT_EQ(view.bearer(), "token-1");
+    view.LoadURLWithBearer("javascript:alert(1)", "token-2");
+    EXPECT_EQ(view.bearer(), "token-1");
+    view.LoadURL("http://127.0.0.1/rankingList");
+    EXPECT_EQ(view.bearer(), "");
+    EXPECT_EQ(view.loads().size(), 2u);
+}
+
 TEST_F(StandInFixture, KeepsWhatTheControllerSet)
 {
     view.SetMargins({ 0, 420, 0, 420 });

@@ -123,6 +123,8 @@ bool GameSession::Click(const std::string& name, std::string& error)
 
 nlohmann::ordered_json GameSession::Dump() const { return StateDump::Build(); }
 
+nlohmann::ordered_json GameSession::Look() const { return StateDump::Build(StateDump::Events::Leave); }
+
 bool GameSession::Screenshot(const std::filesystem::path& file, std::string& error)
 {
     if (_options.headless)

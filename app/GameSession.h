@@ -37,6 +37,8 @@ public:
     bool Click(const std::string& name, std::string& error);
 
     nlohmann::ordered_json Dump() const;
+    // The dump without taking its events.
+    nlohmann::ordered_json Look() const;
     bool Screenshot(const std::filesystem::path& file, std::string& error);
     [[noreturn]] void Crash();
 

@@ -178,7 +178,7 @@ bool ScriptRunner::Until(const std::string& rest)
         return Fail("until wants KEY=VALUE [or KEY=VALUE ...] [max N]");
 
     for (long frame = 0;; ++frame) {
-        const auto state = _session.Dump();
+        const auto state = _session.Look();
         for (const auto& [key, expected] : conditions) {
             const auto found = state.find(key);
             if (found == state.end())

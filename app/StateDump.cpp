@@ -36,7 +36,7 @@ double Rounded(float v) { return std::round(static_cast<double>(v) * 10000.0) / 
 
 } // namespace
 
-nlohmann::ordered_json StateDump::Build()
+nlohmann::ordered_json StateDump::Build(Events events)
 {
     nlohmann::ordered_json j;
     j["frame"] = Time::frameCount();
@@ -107,7 +107,10 @@ nlohmann::ordered_json StateDump::Build()
     j["email"] = CloudController::GetUserEmail();
     j["providers"] = CloudController::Providers();
     j["backupDate"] = PreferenceStore::Instance().GetString(PlayerPrefs_Config::BackupUpdateDateTime);
-    j["events"] = CloudLogController::TakeRecentEvents();
+    if (events == Events::Take)
+        j["events"] = CloudLogController::TakeRecentEvents();
+    else
+        j["events"] = CloudLogController::RecentEvents();
 
     const GUIController_Imp* gui = GUIController_Imp::_instance;
     j["smartShop"] = { { "init", SmartShopWebRequest::IsInit }, { "activated", SmartShopController::isActivated_Btn },

@@ -130,6 +130,8 @@ void CloudLogController::Flush()
 
 std::vector<std::string> CloudLogController::TakeRecentEvents() { return std::exchange(State().recent, {}); }
 
+const std::vector<std::string>& CloudLogController::RecentEvents() { return State().recent; }
+
 void CloudLogController::Reset()
 {
     State().sending.Stop();

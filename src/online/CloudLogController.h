@@ -19,6 +19,8 @@ public:
 
     // The events recorded since the last call (the runner's dump).
     static std::vector<std::string> TakeRecentEvents();
+    // The same, left in place for the next call.
+    static const std::vector<std::string>& RecentEvents();
     // Nothing queued, nothing recorded (tests, a new run in the same process).
     static void Reset();
 

@@ -136,9 +136,10 @@ TEST_F(IdentityRunner, ARefusingIdentityPartRaisesTheCloudFailureAndDropsAnalyti
 
 TEST_F(IdentityRunner, TheTitlePlayButtonSendsExactlyItsEventName)
 {
-    const auto dumps = Run(std::string(kToTitle) + "click _button_Play\nframes 120\ndump\n");
+    // `until` looks at the state every frame without taking the events the next dump reports.
+    const auto dumps = Run(std::string(kToTitle) + "click _button_Play\nuntil aiming=true max 300\nframes 20\ndump\n");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_TRUE(Has(dumps[0]["events"], "TitleSceneBtn_Play"));
+    EXPECT_TRUE(Has(dumps[0]["events"], "TitleSceneBtn_Play")) << dumps[0]["events"].dump();
     const nlohmann::json listed = Admin({ "analytics", "list" });
     EXPECT_NE(listed.dump().find("\"TitleSceneBtn_Play\""), std::string::npos) << listed.dump();
     std::ifstream file(_folder.Path() / "game" / "state" / "analytics.jsonl");

@@ -18,3 +18,4 @@ void AddAuthRoutes(httplib::Server& server, RouteContext& context);
 void AddIdentityRoutes(httplib::Server& server, RouteContext& context);
 void AddConfigRoutes(httplib::Server& server, RouteContext& context);
 void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context);
+void AddMoreGamesRoutes(httplib::Server& server, RouteContext& context);

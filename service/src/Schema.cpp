@@ -59,6 +59,10 @@ const std::vector<Migration>& Migrations()
                 " user_id TEXT NOT NULL, received_at TEXT NOT NULL)",
                 "CREATE INDEX analytics_event_received ON analytics_event (received_at)",
             } },
+        { 3,
+            {
+                "CREATE TABLE moregames_picture (file TEXT PRIMARY KEY, png_base64 TEXT NOT NULL)",
+            } },
     };
     return migrations;
 }

@@ -2,6 +2,7 @@
 
 #include "AnalyticsRetention.h"
 #include "HttpService.h"
+#include "MoreGamesSamples.h"
 #include "SecretFile.h"
 
 #include <atomic>
@@ -76,6 +77,7 @@ int ServeCommand::Run(Arguments args)
     const std::string publicUrl = args.Option("--public-url").value_or("");
     const auto nowText = args.Option("--now");
     const auto daysText = args.Option("--analytics-days");
+    const bool samples = args.Flag("--sample-more-games");
     args.ExpectEnd();
     int analyticsDays = 90;
     if (daysText) {
@@ -114,6 +116,8 @@ int ServeCommand::Run(Arguments args)
 
     const auto store = Store::Open(dbUrl);
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
+    if (samples && MoreGamesSamples::AddOnce(*store))
+        std::fprintf(stderr, "store: added two sample entries to MoreGames\n");
     HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store) });
     const auto port = service.Bind(listen.host, listen.port);
     if (!port) {

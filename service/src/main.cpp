@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kUsage = "usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
-                           " [--public-url URL] [--now ISO] [--analytics-days N]\n"
+                           " [--public-url URL] [--now ISO] [--analytics-days N] [--sample-more-games]\n"
                            "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
 
 } // namespace

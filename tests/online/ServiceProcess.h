@@ -13,14 +13,17 @@ class ServiceProcess {
 public:
     static constexpr const char* kSecret = "E2eSecret0123456789";
 
-    // `now`: the service's clock (ISO), empty for the real one.
-    ServiceProcess(std::filesystem::path folder, const std::string& now = "");
+    // `now`: the service's clock (ISO), empty for the real one; `extraArgs` go to `serve`.
+    ServiceProcess(
+        std::filesystem::path folder, const std::string& now = "", const std::vector<std::string>& extraArgs = {});
     ~ServiceProcess();
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     // Empty when it did not start listening.
     const std::string& Url() const { return _url; }
+    // What the service wrote to its standard error so far: one line per request.
+    std::string Log() const;
     // The admin command's standard output (its --json form), or nothing when it failed.
     std::optional<std::string> Admin(const std::vector<std::string>& words) const;
 

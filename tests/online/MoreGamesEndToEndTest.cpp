@@ -1,8 +1,14 @@
 #include "ServiceProcess.h"
 #include "runner/RunnerProcess.h"
 
+#include "scenarios/GameHarness.h"
+
+#include "online/CloudController.h"
+#include "platform/device/Device.h"
 #include "platform/render/PngFile.h"
 #include "platform/storage/TempFolder.h"
+#include "popups/PopUpController_Imp.h"
+#include "popups/Popup_MoreGames.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -75,10 +82,8 @@ class Game {
 public:
     // A first start in `folder`/`name`.
     Game(const fs::path& folder, const std::string& name, const std::string& serviceUrl, const std::string& lang = "en",
-        const std::string& screen = "1080x1920")
-        : _runner(
-            { "--data-dir", (folder / name).string(), "--lang", lang, "--screen", screen, "--service", serviceUrl },
-            folder / (name + ".log"))
+        const std::vector<std::string>& extraArgs = {})
+        : _runner(Arguments(folder / name, serviceUrl, lang, extraArgs), folder / (name + ".log"))
     {
         for (const std::string& line : kToTitle)
             Send(line);
@@ -123,6 +128,14 @@ public:
     }
 
 private:
+    static std::vector<std::string> Arguments(const fs::path& dataDir, const std::string& serviceUrl,
+        const std::string& lang, const std::vector<std::string>& extraArgs)
+    {
+        std::vector<std::string> args = { "--data-dir", dataDir.string(), "--lang", lang, "--service", serviceUrl };
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        return args;
+    }
+
     RunnerProcess _runner;
 };
 
@@ -279,4 +292,92 @@ TEST_F(MoreGamesRunner, WithoutTheRemoteListOrAUsableFolderThePopupShowsItsLoadF
         game.Close();
     }
     EXPECT_EQ(PictureRequests(), 0);
+}
+
+// In this process: the runner never starts a browser, so the test sets the opener itself.
+TEST_F(MoreGamesRunner, APressOpensOnlyAWebAddressAndThePlatformsOwn)
+{
+    const fs::path opened = _folder.Path() / "opened";
+    const fs::path opener = _folder.Path() / "opener";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    Add("alpha", { "--url-ios", "https://alpha.example/ios" });
+    Add("beta");
+    nlohmann::json list = nlohmann::json::parse(*service.Admin({ "moregames", "list" }));
+    list[1]["AosClickUrl"] = "javascript:alert(1)";
+    list[1]["IosClickUrl"] = "file:///etc/passwd";
+    ASSERT_TRUE(service.Admin({ "config", "set", "MoreGames", list.dump() }));
+    for (const RuntimePlatform platform : { RuntimePlatform::LinuxPlayer, RuntimePlatform::IPhonePlayer }) {
+        setenv("TUMBLESHOT_SERVICE_URL", service.Url().c_str(), 1);
+        GameHarness game;
+        unsetenv("TUMBLESHOT_SERVICE_URL");
+        game.WaitForRepliesEachFrame();
+        Device::Platform(platform);
+        Device::SetURLOpener(opener.string());
+        ASSERT_TRUE(game.RunUntil([] { return CloudController::ConfigData().has_value(); }, 600));
+        ASSERT_TRUE(game.Click("MoreGames"));
+        const auto* popUp = dynamic_cast<const Popup_MoreGames*>(PopUpController_Imp::_instance->MoreGames);
+        ASSERT_TRUE(popUp);
+        ASSERT_TRUE(game.RunUntil([popUp] { return popUp->_IsLoadSuccess(); }, 600));
+        game.RunFrames(60);
+        EXPECT_TRUE(game.Click("MoreGameItem_0000"));
+        EXPECT_TRUE(game.Click("MoreGameItem_0001"));
+        game.RunFrames(5);
+        CloudController::Reset();
+        Device::Reset();
+    }
+    for (int tries = 0; tries < 100 && Count(ReadAll(opened), "\n") < 2; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ReadAll(opened), "https://alpha.example/\nhttps://alpha.example/ios\n");
+}
+
+TEST_F(MoreGamesRunner, APictureOnlyComesOverTheWebAndAFailedOneKeepsTheLoadingPanelUntilClosed)
+{
+    Add("alpha");
+    nlohmann::json list = nlohmann::json::parse(*service.Admin({ "moregames", "list" }));
+    nlohmann::json local = list[0];
+    local["TextureName"] = "local";
+    local["En_ImageUrl"] = "file:///etc/hostname";
+    nlohmann::json later = list[0];
+    later["TextureName"] = "later";
+    list = nlohmann::json::array({ later, local, list[0] });
+    ASSERT_TRUE(service.Admin({ "config", "set", "MoreGames", list.dump() }));
+    Game game(_folder.Path(), "game", service.Url());
+    // From the last entry: alpha shows, local fails, so later is never made.
+    const nlohmann::json shown = game.Open(2);
+    ASSERT_EQ(Names(shown), (std::vector<std::string> { "local", "alpha" }));
+    EXPECT_EQ(shown["moreGames"][0]["picture"], "missing");
+    EXPECT_EQ(shown["moreGames"][1]["picture"], "downloaded");
+    const auto& buttons = shown["buttons"];
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "CloseBtn_LoadingPanel"), buttons.end()) << buttons.dump();
+    EXPECT_EQ(std::find(buttons.begin(), buttons.end(), "MoreGameItem_0002"), buttons.end()) << buttons.dump();
+    EXPECT_FALSE(fs::exists(Folder() / "localEnglish"));
+    game.Close("CloseBtn_LoadingPanel");
+    EXPECT_TRUE(game.Dump()["popup"].is_null());
+}
+
+TEST_F(MoreGamesRunner, AKoreanDeviceUsesTheKoreanPicturesAndFiles)
+{
+    const std::string ko = Picture("ko", 10);
+    const std::string en = Picture("en", 250);
+    ASSERT_TRUE(service.Admin({ "moregames", "add", "alpha", ko, en, "--url-android", "https://alpha.example/" }));
+    Game game(_folder.Path(), "game", service.Url(), "ko");
+    const nlohmann::json shown = game.Open(1);
+    EXPECT_EQ(shown["moreGames"][0]["picture"], "downloaded");
+    EXPECT_EQ(Count(service.Log(), "GET /moregames/alpha-ko.png"), 1);
+    EXPECT_EQ(Count(service.Log(), "GET /moregames/alpha-en.png"), 0);
+    EXPECT_TRUE(fs::is_regular_file(Folder() / "alphaKorean"));
+    EXPECT_FALSE(fs::exists(Folder() / "alphaEnglish"));
+}
+
+TEST(MoreGamesSamples, AServiceStartedWithTheSampleFlagShowsTheTwoSamples)
+{
+    TempFolder folder;
+    ServiceProcess service(folder.Path(), "", { "--sample-more-games" });
+    ASSERT_FALSE(service.Url().empty());
+    Game game(folder.Path(), "game", service.Url());
+    const nlohmann::json shown = game.Open(2);
+    EXPECT_EQ(Names(shown), (std::vector<std::string> { "sample_hills", "sample_bricks" }));
+    for (const auto& entry : shown["moreGames"])
+        EXPECT_EQ(entry["picture"], "downloaded");
 }

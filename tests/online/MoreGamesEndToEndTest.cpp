@@ -381,3 +381,24 @@ TEST(MoreGamesSamples, AServiceStartedWithTheSampleFlagShowsTheTwoSamples)
     for (const auto& entry : shown["moreGames"])
         EXPECT_EQ(entry["picture"], "downloaded");
 }
+
+TEST_F(MoreGamesRunner, EveryScreenShapeShowsTheWholeListOnScreen)
+{
+    Add("alpha");
+    Add("gamma");
+    const std::pair<int, int> screens[] = { { 1080, 1920 }, { 1536, 2048 }, { 1440, 1440 }, { 1920, 1080 } };
+    for (const auto& [width, height] : screens) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(size);
+        Game game(_folder.Path(), size, service.Url(), "ko", { "--screen", size });
+        const nlohmann::json shown = game.Open(2);
+        for (const char* name : { "MoreGameItem_0000", "MoreGameItem_0001", "MoreGameBtn", "CloseBtn" }) {
+            ASSERT_TRUE(shown["buttonRects"].contains(name)) << name << " " << shown["buttonRects"].dump();
+            const auto& r = shown["buttonRects"][name];
+            EXPECT_GE(r[0].get<double>(), 0) << name;
+            EXPECT_GE(r[1].get<double>(), 0) << name;
+            EXPECT_LE(r[0].get<double>() + r[2].get<double>(), width) << name;
+            EXPECT_LE(r[1].get<double>() + r[3].get<double>(), height) << name;
+        }
+    }
+}

@@ -399,7 +399,14 @@ Popup_MoreGames& BuildMoreGames(GameObject& layer)
     popUp.ParentMoreGames = &table.transform();
     popUp.MoreGameItemPrefab = PoolPrefab::Of<Popup_MoreGamesItem>("MoreGameItem", BuildMoreGamesItem);
 
-    popUp.LoadFailLabel = &Label(object, "LoadFailLabel", 50, { 0, kListY, 0 }, false, 780);
+    // The failure text stands above the list on its own backdrop: it may come with pictures shown.
+    GameObject& failure = Child(object, "LoadFail", { 0, kListY, 0 });
+    failure.AddComponent<UIPanel>().depth(PopupScene::kPanelDepth + 2);
+    popUp.LoadFailLabel = &Label(failure, "LoadFailLabel", 50, {}, false, 780);
+    UISprite& backdrop
+        = Sprite(popUp.LoadFailLabel->gameObject(), "backdrop", Shape::RoundedRect, 840, 260, {}, kFloorDepth, 36);
+    backdrop.alpha(0.94f);
+    popUp._texture_BaseParts.push_back(&backdrop);
     popUp.MoreGameBtn
         = &Button(popUp, object, "MoreGameBtn", 760, 150, { 0, -640, 0 }, "MoreBtnLabel", 46, &popUp.MoreBtnLabel);
 

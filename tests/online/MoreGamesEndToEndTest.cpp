@@ -402,3 +402,16 @@ TEST_F(MoreGamesRunner, EveryScreenShapeShowsTheWholeListOnScreen)
         }
     }
 }
+
+TEST_F(MoreGamesRunner, APictureTheFolderCannotTakeIsStillShownWithTheLoadFailureText)
+{
+    Add("alpha");
+    // A folder where the picture's file should go: the write fails.
+    fs::create_directories(Folder() / "alphaEnglish");
+    Game game(_folder.Path(), "game", service.Url());
+    const nlohmann::json shown = game.Open(1);
+    EXPECT_EQ(shown["moreGames"][0]["picture"], "downloaded");
+    EXPECT_FALSE(shown["moreGames"][0]["kept"]);
+    EXPECT_TRUE(ShowsText(shown, kLoadFailure)) << shown["labels"].dump();
+    EXPECT_TRUE(fs::is_directory(Folder() / "alphaEnglish"));
+}

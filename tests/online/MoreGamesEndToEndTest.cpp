@@ -92,7 +92,8 @@ public:
     {
         _runner.Send("quit");
         _runner.CloseInput();
-        _runner.Wait();
+        const RunnerProcess::Exit exit = _runner.Wait();
+        EXPECT_TRUE(exit.exited && exit.code == 0) << _runner.Errors().substr(0, 3000);
     }
 
     void Send(const std::string& line) { EXPECT_TRUE(_runner.Send(line)) << line << _runner.Errors().substr(0, 2000); }

@@ -9,6 +9,8 @@
 #include "platform/storage/AppFolders.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPanel.h"
+#include "platform/ui/UIRoot.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITable.h"
 #include "popups/MoreGamesPictures.h"
@@ -63,6 +65,9 @@ void Popup_MoreGames::Refresh()
         return;
     }
     UIUtil::Show(LoadFailLabel, false);
+    _dragTask.Stop();
+    _dragPointer = kNoPointer;
+    _dragTask = Scheduler::Start(*this, Dragging());
     _loadingTask.Stop();
     _loadingTask = Scheduler::Start(*this, Loading());
     RepositionTable();
@@ -144,6 +149,48 @@ FrameTask Popup_MoreGames::Loading()
     ShowLoading(false);
 }
 
+FrameTask Popup_MoreGames::Dragging()
+{
+    while (true) {
+        FollowDrag();
+        co_await NextStep {};
+    }
+}
+
+void Popup_MoreGames::FollowDrag()
+{
+    for (const Touch& touch : Input::AllTouches())
+        FollowPointer(touch.fingerId, touch.phase, touch.position);
+    const Input::MouseEdges mouse = Input::RawMouseButton(0);
+    const Vector3 at = Input::mousePosition();
+    if (mouse.down || mouse.held || mouse.up)
+        FollowPointer(Input::kMouseId,
+            mouse.down ? TouchPhase::Began : (mouse.up ? TouchPhase::Ended : TouchPhase::Moved), { at.x, at.y });
+}
+
+void Popup_MoreGames::FollowPointer(int id, TouchPhase phase, Vector2 screen)
+{
+    const UIRoot* root = UIRoot::Instance();
+    const UIPanel* clip = ScrollView ? ScrollView->gameObject().GetComponent<UIPanel>() : nullptr;
+    if (!root || !clip)
+        return;
+    const Vector2 ui = root->ScreenToUI(screen);
+    if (phase == TouchPhase::Began) {
+        if (_dragPointer == kNoPointer && clip->IsVisible(ui)) {
+            _dragPointer = id;
+            _dragLastY = ui.y;
+        }
+        return;
+    }
+    if (id != _dragPointer)
+        return;
+    // Content follows the finger: moving up shows what lies below.
+    ScrollView->Scroll(ui.y - _dragLastY);
+    _dragLastY = ui.y;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+        _dragPointer = kNoPointer;
+}
+
 void Popup_MoreGames::ResetPosition()
 {
     if (ScrollView)
@@ -205,6 +252,8 @@ void Popup_MoreGames::RepositionTable()
 {
     if (!Table)
         return;
+    // From the start: the content's home is where it stands unscrolled.
+    ResetPosition();
     Table->Reposition();
     if (ScrollView)
         ScrollView->SetContent(&Table->gameObject(), Table->contentSize().y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/input/Input.h"
 #include "platform/tasks/Scheduler.h"
 #include "popups/PopUp.h"
 #include "ui/PoolPrefab.h"
@@ -38,6 +39,8 @@ public:
     FrameTask Load();
     FrameTask Loading();
     void ResetPosition();
+    // While open: a finger or the held left mouse button dragged over the list scrolls it.
+    FrameTask Dragging();
 
     // The entries created by the last load, in the order they were created.
     const std::vector<Popup_MoreGamesItem*>& _ItemList() const { return _itemList; }
@@ -71,6 +74,8 @@ private:
     // An entry for position `index` of the remote list: a released one again, or a new one.
     Popup_MoreGamesItem* TakeItem(std::size_t index);
     void RepositionTable();
+    void FollowDrag();
+    void FollowPointer(int id, TouchPhase phase, Vector2 screen);
 
     std::vector<Popup_MoreGamesItem*> _itemList;
     bool _isLoadSuccess = false;
@@ -80,4 +85,8 @@ private:
     std::vector<Popup_MoreGamesItem*> _built;
     TaskHandle _loadTask;
     TaskHandle _loadingTask;
+    TaskHandle _dragTask;
+    static constexpr int kNoPointer = -1000;
+    int _dragPointer = kNoPointer;
+    float _dragLastY = 0;
 };

@@ -416,3 +416,35 @@ TEST_F(MoreGamesRunner, APictureTheFolderCannotTakeIsStillShownWithTheLoadFailur
     EXPECT_TRUE(ShowsText(shown, kLoadFailure)) << shown["labels"].dump();
     EXPECT_TRUE(fs::is_directory(Folder() / "alphaEnglish"));
 }
+
+TEST_F(MoreGamesRunner, ADragOverTheListScrollsItWithinItsLength)
+{
+    for (const char* name : { "alpha", "beta", "gamma", "delta" })
+        Add(name);
+    Game game(_folder.Path(), "game", service.Url());
+    const nlohmann::json before = game.Open(4);
+    ASSERT_TRUE(before["buttonRects"].contains("MoreGameItem_0002")) << before["buttonRects"].dump();
+    const double top = before["buttonRects"]["MoreGameItem_0002"][1];
+    struct Step {
+        int toY;
+        double moved;
+    };
+    // Up by 300 pixels, then far beyond the end: the list stops where its last entry shows.
+    const Step steps[] = { { 1000, 300 }, { 1900, 4 * 388 - 28 - 1010 } };
+    for (const Step& step : steps) {
+        game.Send("touch down 540 700");
+        game.Send("frames 2");
+        game.Send("touch move 540 " + std::to_string((700 + step.toY) / 2));
+        game.Send("frames 2");
+        game.Send("touch move 540 " + std::to_string(step.toY));
+        game.Send("frames 2");
+        game.Send("touch up 540 " + std::to_string(step.toY));
+        game.Send("frames 2");
+        nlohmann::json after = game.Dump();
+        ASSERT_TRUE(after.contains("buttonRects")) << after.dump().substr(0, 500);
+        ASSERT_TRUE(after["buttonRects"].contains("MoreGameItem_0002")) << after["buttonRects"].dump();
+        EXPECT_NEAR(after["buttonRects"]["MoreGameItem_0002"][1].get<double>() - top, step.moved, 1.5) << step.toY;
+        EXPECT_TRUE(after["popup"] == "Popup_MoreGames");
+        game.Send("frames 10");
+    }
+}

@@ -1,3 +1,4 @@
+#include "ReplyServer.h"
 #include "ServiceProcess.h"
 #include "runner/RunnerProcess.h"
 
@@ -446,5 +447,31 @@ TEST_F(MoreGamesRunner, ADragOverTheListScrollsItWithinItsLength)
         EXPECT_NEAR(after["buttonRects"]["MoreGameItem_0002"][1].get<double>() - top, step.moved, 1.5) << step.toY;
         EXPECT_TRUE(after["popup"] == "Popup_MoreGames");
         game.Send("frames 10");
+    }
+}
+
+TEST_F(MoreGamesRunner, APictureTooLargeInBytesOrPixelsIsRefused)
+{
+    Add("alpha");
+    ReplyServer host;
+    std::vector<std::uint8_t> wide(3000 * 4 * 4, 90);
+    ASSERT_TRUE(PngFile::Write(_folder.Path() / "wide.png", 3000, 4, wide));
+    host.Set("/huge.png", { 200, ReadAll(_folder.Path() / "alpha.png") + std::string(2 * 1024 * 1024, 'x') });
+    host.Set("/wide.png", { 200, ReadAll(_folder.Path() / "wide.png") });
+    const nlohmann::json list = nlohmann::json::parse(*service.Admin({ "moregames", "list" }));
+    for (const char* name : { "huge", "wide" }) {
+        SCOPED_TRACE(name);
+        nlohmann::json hostile = list[0];
+        hostile["TextureName"] = name;
+        hostile["En_ImageUrl"] = host.Url() + "/" + name + ".png";
+        ASSERT_TRUE(
+            service.Admin({ "config", "set", "MoreGames", nlohmann::json::array({ hostile, list[0] }).dump() }));
+        Game game(_folder.Path(), name, service.Url());
+        const nlohmann::json shown = game.Open(2);
+        ASSERT_EQ(Names(shown), (std::vector<std::string> { name, "alpha" }));
+        EXPECT_EQ(shown["moreGames"][0]["picture"], "missing");
+        EXPECT_EQ(shown["moreGames"][1]["picture"], "downloaded");
+        EXPECT_EQ(host.RequestsTo(std::string("/") + name + ".png").size(), 1u);
+        EXPECT_FALSE(fs::exists(Folder(name) / (std::string(name) + "English")));
     }
 }

@@ -116,6 +116,8 @@ FrameTask Popup_MoreGames::Load()
         const std::string url
             = Device::SystemLanguage() == SystemLanguage::Korean ? entry.Ko_ImageUrl : entry.En_ImageUrl;
         const std::string fileName = "/" + entry.TextureName + word;
+        // A member, not a captured shared flag: GCC 12 destroys a braced co_await operand's lambda
+        // twice, which only a capture without a destructor survives.
         _itemDone = false;
         item->_entryName = entry.TextureName;
         item->_onSaveFailed = [this] { ShowLoadFailure(); };

@@ -18,6 +18,9 @@
 #include "popups/PopUp_SmartShopNotice.h"
 #include "rewards/SmartShopController.h"
 #include "rewards/SmartShopWebRequest.h"
+#include "popups/PopUpController_Imp.h"
+#include "popups/Popup_MoreGames.h"
+#include "popups/Popup_MoreGamesItem.h"
 #include "scene/GameView.h"
 #include "shoot/Shooter.h"
 #include "shoot/TouchInputRecognizer.h"
@@ -27,12 +30,33 @@
 #include "ui/MenuButton.h"
 #include "ui/SceneChanger.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // Floats as a player reads them: four decimals, so 0.36f prints as 0.36.
 double Rounded(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+
+// The entries of the open more-games popup, top to bottom: the entry's texture name, where its
+// picture came from, and whether the picture is kept in the folder.
+nlohmann::ordered_json MoreGamesEntries()
+{
+    auto entries = nlohmann::ordered_json::array();
+    const PopUpController_Imp* manager = PopUpController_Imp::_instance;
+    const auto* popUp = manager ? dynamic_cast<const Popup_MoreGames*>(manager->MoreGames) : nullptr;
+    if (!popUp || !popUp->gameObject().activeInHierarchy())
+        return entries;
+    std::vector<const Popup_MoreGamesItem*> shown(popUp->_ItemList().begin(), popUp->_ItemList().end());
+    std::sort(shown.begin(), shown.end(), [](const Popup_MoreGamesItem* a, const Popup_MoreGamesItem* b) {
+        return a->gameObject().name() < b->gameObject().name();
+    });
+    static constexpr const char* kStates[] = { "loading", "cached", "downloaded", "missing" };
+    for (const Popup_MoreGamesItem* item : shown)
+        entries.push_back({ { "name", item->_entryName },
+            { "picture", kStates[static_cast<int>(item->pictureState())] }, { "kept", item->pictureKept() } });
+    return entries;
+}
 
 } // namespace
 
@@ -111,6 +135,7 @@ nlohmann::ordered_json StateDump::Build(Events events)
         j["events"] = CloudLogController::TakeRecentEvents();
     else
         j["events"] = CloudLogController::RecentEvents();
+    j["moreGames"] = MoreGamesEntries();
 
     const GUIController_Imp* gui = GUIController_Imp::_instance;
     j["smartShop"] = { { "init", SmartShopWebRequest::IsInit }, { "activated", SmartShopController::isActivated_Btn },

@@ -1,12 +1,15 @@
 #include "AdminCommand.h"
 
 #include "Crypto.h"
+#include "MoreGamesCatalog.h"
 #include "ServiceClock.h"
 #include "Store.h"
 #include "WireDate.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
@@ -36,6 +39,29 @@ std::int64_t WholeNumber(const std::string& text)
     throw UsageError("not a whole number of at least 0: " + text);
 }
 
+// A picture file for the more-games list, checked before anything is stored.
+std::string PictureFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw UsageError("cannot read " + path);
+    std::string bytes;
+    bytes.reserve(MoreGamesCatalog::kMaxPictureBytes + 1);
+    std::istreambuf_iterator<char> it(in);
+    for (; it != std::istreambuf_iterator<char>() && bytes.size() <= MoreGamesCatalog::kMaxPictureBytes; ++it)
+        bytes += *it;
+    if (const std::string problem = MoreGamesCatalog::PictureProblem(bytes); !problem.empty())
+        throw UsageError(path + ": " + problem);
+    return bytes;
+}
+
+std::string WebAddress(const std::string& url)
+{
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        throw UsageError("an address must begin with http:// or https://: " + url);
+    return url;
+}
+
 bool OnOrOff(const std::string& word)
 {
     if (word != "on" && word != "off")
@@ -49,8 +75,8 @@ int AdminCommand::Run(Arguments args)
 {
     const std::string dbUrl = args.Option("--db").value_or(Store::DefaultUrl());
     const bool json = args.Flag("--json");
-    const std::string command = args.Next(
-        "command (version, notice, ranking, backup, earlier, config, shop, account, identity, push, analytics)");
+    const std::string command = args.Next("command (version, notice, ranking, backup, earlier, config, shop, account, "
+                                          "identity, push, analytics, moregames)");
     const auto store = Store::Open(dbUrl, 1);
     Json result;
     if (command == "version")
@@ -75,6 +101,8 @@ int AdminCommand::Run(Arguments args)
         result = Push(*store, args);
     else if (command == "analytics")
         result = Analytics(*store, args);
+    else if (command == "moregames")
+        result = MoreGames(*store, args);
     else
         throw UsageError("unknown admin command: " + command);
     if (json)
@@ -310,6 +338,47 @@ AdminCommand::Json AdminCommand::Analytics(Store& store, Arguments& args)
         list.push_back(
             Json { { "name", e.name }, { "time", e.time }, { "user", e.userId }, { "received", e.receivedAt } });
     return list;
+}
+
+AdminCommand::Json AdminCommand::MoreGames(Store& store, Arguments& args)
+{
+    const std::string verb = args.Next("moregames add|remove|list");
+    if (verb == "add") {
+        MoreGamesCatalog::Entry entry;
+        entry.androidUrl = WebAddress(args.Option("--url-android").value_or(""));
+        entry.iphoneUrl = WebAddress(args.Option("--url-ios").value_or(entry.androidUrl));
+        entry.active = !args.Flag("--inactive");
+        entry.name
+            = args.Next("moregames add NAME PICTURE_KO PICTURE_EN --url-android URL [--url-ios URL] [--inactive]");
+        const std::string ko = PictureFile(args.Next("PICTURE_KO (a PNG file)"));
+        const std::string en = PictureFile(args.Next("PICTURE_EN (a PNG file)"));
+        args.ExpectEnd();
+        if (!MoreGamesCatalog::IsName(entry.name))
+            throw UsageError("NAME wants 1 to 64 letters, digits, '_' or '-'");
+        try {
+            return MoreGamesCatalog::Add(store, entry, ko, en);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
+    }
+    if (verb == "remove") {
+        const std::string name = args.Next("moregames remove NAME");
+        args.ExpectEnd();
+        try {
+            if (!MoreGamesCatalog::Remove(store, name))
+                throw UsageError("no entry named " + name);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
+        return Json { { "removed", name } };
+    }
+    if (verb == "list") {
+        args.ExpectEnd();
+        const auto text = store.Config(MoreGamesCatalog::kKey);
+        const Json list = text ? Json::parse(*text, nullptr, false) : Json::array();
+        return list.is_discarded() ? Json(*text) : list;
+    }
+    throw UsageError("moregames: want add, remove or list");
 }
 
 void AdminCommand::PrintText(const Json& value, int depth)

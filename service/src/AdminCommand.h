@@ -26,5 +26,6 @@ private:
     static Json Identity(Store& store, Arguments& args);
     static Json Push(Store& store, Arguments& args);
     static Json Analytics(Store& store, Arguments& args);
+    static Json MoreGames(Store& store, Arguments& args);
     static void PrintText(const Json& value, int depth);
 };

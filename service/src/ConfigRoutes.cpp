@@ -1,3 +1,4 @@
+#include "MoreGamesCatalog.h"
 #include "RouteSupport.h"
 #include "Routes.h"
 
@@ -7,7 +8,8 @@ void AddConfigRoutes(httplib::Server& server, RouteContext& context)
         Json values = Json::object();
         for (const std::string& key : ConfigKey::Remote())
             if (const auto value = context.store.Config(key))
-                values[key] = *value;
+                values[key] = key == MoreGamesCatalog::kKey ? MoreGamesCatalog::WithAddresses(*value, context.publicUrl)
+                                                            : *value;
         RouteSupport::Reply(res, Json { { "values", values } });
     });
 }

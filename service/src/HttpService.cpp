@@ -67,6 +67,7 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     AddConfigRoutes(_server, _context);
     AddAnalyticsRoutes(_server, _context);
     AddPageRoutes(_server, _context);
+    AddMoreGamesRoutes(_server, _context);
 }
 
 std::optional<int> HttpService::Bind(const std::string& host, int port)

@@ -20,3 +20,4 @@ void AddConfigRoutes(httplib::Server& server, RouteContext& context);
 void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context);
 // The pages the game shows in its web view: public, no client secret.
 void AddPageRoutes(httplib::Server& server, RouteContext& context);
+void AddMoreGamesRoutes(httplib::Server& server, RouteContext& context);

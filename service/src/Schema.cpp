@@ -64,6 +64,10 @@ const std::vector<Migration>& Migrations()
                 "ALTER TABLE notice ADD COLUMN title TEXT",
                 "ALTER TABLE notice ADD COLUMN body TEXT",
             } },
+        { 4,
+            {
+                "CREATE TABLE moregames_picture (file TEXT PRIMARY KEY, png_base64 TEXT NOT NULL)",
+            } },
     };
     return migrations;
 }

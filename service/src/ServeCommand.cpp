@@ -2,6 +2,7 @@
 
 #include "AnalyticsRetention.h"
 #include "HttpService.h"
+#include "MoreGamesSamples.h"
 #include "SecretFile.h"
 
 #include <atomic>
@@ -96,6 +97,7 @@ int ServeCommand::Run(Arguments args)
     const int analyticsDays = WholeAtLeastOne(args.Option("--analytics-days"), 90, "--analytics-days", "days");
     const int accessSeconds
         = WholeAtLeastOne(args.Option("--access-token-seconds"), 3600, "--access-token-seconds", "seconds");
+    const bool samples = args.Flag("--sample-more-games");
     args.ExpectEnd();
 
     ServiceClock clock;
@@ -121,6 +123,8 @@ int ServeCommand::Run(Arguments args)
 
     const auto store = Store::Open(dbUrl);
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
+    if (samples && MoreGamesSamples::AddOnce(*store))
+        std::fprintf(stderr, "store: added two sample entries to MoreGames\n");
     HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds });
     const auto port = service.Bind(listen.host, listen.port);
     if (!port) {

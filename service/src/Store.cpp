@@ -488,3 +488,18 @@ std::int64_t Store::DeleteAnalyticsBefore(const std::string& at)
 {
     return _db->Execute("DELETE FROM analytics_event WHERE received_at < $1", { at }).affected;
 }
+
+void Store::SetMoreGamesPicture(const std::string& file, const std::string& pngBase64)
+{
+    _db->Execute("INSERT INTO moregames_picture (file, png_base64) VALUES ($1, $2)"
+                 " ON CONFLICT (file) DO UPDATE SET png_base64 = excluded.png_base64",
+        { file, pngBase64 });
+}
+
+std::optional<std::string> Store::MoreGamesPicture(const std::string& file)
+{
+    const SqlResult r = _db->Execute("SELECT png_base64 FROM moregames_picture WHERE file = $1", { file });
+    if (r.rows.empty())
+        return std::nullopt;
+    return r.rows[0][0];
+}

@@ -182,6 +182,10 @@ public:
     void NotifyPush() { _db->Notify(kPushChannel); }
     std::unique_ptr<ChangeSignal> ListenPush() { return _db->Listen(kPushChannel); }
 
+    // More-games pictures by file name ("NAME-ko.png"), as base64 of their PNG bytes.
+    void SetMoreGamesPicture(const std::string& file, const std::string& pngBase64);
+    std::optional<std::string> MoreGamesPicture(const std::string& file);
+
     void AddAnalytics(const std::vector<AnalyticsEvent>& events);
     std::vector<AnalyticsEvent> Analytics();
     std::int64_t DeleteAnalyticsBefore(const std::string& at);

@@ -8,7 +8,7 @@ namespace {
 
 const char* const kUsage = "usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
                            " [--public-url URL] [--now ISO] [--analytics-days N]"
-                           " [--access-token-seconds N]\n"
+                           " [--access-token-seconds N] [--sample-more-games]\n"
                            "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
 
 } // namespace

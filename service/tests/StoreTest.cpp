@@ -34,12 +34,13 @@ TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
     const std::unique_ptr<Database> raw = GetParam() == "sqlite"
         ? std::unique_ptr<Database>(std::make_unique<SqliteDatabase>(_dbUrl.substr(7)))
         : std::unique_ptr<Database>(std::make_unique<PostgresDatabase>(_dbUrl, 1));
-    // The notice table as version 2 left it, with a notice of its own address.
+    // The database as version 2 left it, with a notice of its own address.
     Store::Open(_dbUrl, 1)->AddNotice(
         NoticeRecord { 0, "https://pages.test/1", {}, "square", 0, 0, 0, 0, {}, {}, "" }, "then");
     raw->Execute("ALTER TABLE notice DROP COLUMN title");
     raw->Execute("ALTER TABLE notice DROP COLUMN body");
-    raw->Execute("DELETE FROM schema_version WHERE version = 3");
+    raw->Execute("DROP TABLE moregames_picture");
+    raw->Execute("DELETE FROM schema_version WHERE version >= 3");
 
     const auto store = Store::Open(_dbUrl, 1);
     NoticeRecord page;

@@ -9,7 +9,10 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanel.h"
 #include "platform/ui/UIRoot.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISprite.h"
+#include "platform/ui/UITable.h"
+#include "platform/ui/UITexture.h"
 #include "popups/PopUpController_Imp.h"
 #include "popups/PopUp_Login.h"
 #include "popups/PopUp_Pause.h"
@@ -19,6 +22,8 @@
 #include "popups/PopUp_SmartShopNotice.h"
 #include "popups/Popup_Alert.h"
 #include "popups/Popup_Backup.h"
+#include "popups/Popup_MoreGames.h"
+#include "popups/Popup_MoreGamesItem.h"
 #include "rewards/ReviveController.h"
 #include "ui/HowToPlay.h"
 #include "ui/HowToPlay_Ball.h"
@@ -391,6 +396,80 @@ PopUp_Revive& BuildRevive(GameObject& layer)
     return revive;
 }
 
+// One entry of the more-games list: the picture is its own touch area.
+void BuildMoreGamesItem(GameObject& object)
+{
+    Popup_MoreGamesItem& item = object.AddComponent<Popup_MoreGamesItem>();
+    item.Image = &object.AddComponent<UITexture>();
+    item.Image->SetDimensions(Popup_MoreGamesItem::kMaxWidth, Popup_MoreGamesItem::kMaxHeight);
+    item.Image->depth(kPartTopDepth);
+    item.Collider
+        = &object.AddComponent<UICollider>(Vector2 { Popup_MoreGamesItem::kMaxWidth, Popup_MoreGamesItem::kMaxHeight });
+    item.Btn = &object.AddComponent<UIButton>();
+}
+
+// The list scrolls in its own clipping panel above the card; the loading panel covers both.
+Popup_MoreGames& BuildMoreGames(GameObject& layer)
+{
+    constexpr float kCardWidth = 940, kCardHeight = 1560;
+    constexpr float kListHeight = 1010, kListY = 20;
+    constexpr float kRow = Popup_MoreGamesItem::kMaxHeight + 28;
+    GameObject& object = Child(layer, "Popup_MoreGames");
+    Popup_MoreGames& popUp = object.AddComponent<Popup_MoreGames>();
+    const Tile tile = PopupTile(object, kCardWidth, kCardHeight, "_texture_Wall", "_texture_Floor");
+    popUp._texture_Wall = tile.wall;
+    popUp._texture_Floor = tile.floor;
+    popUp.TitleLabel = &Label(object, "TitleLabel", 58, { 0, 640, 0 }, true, 760);
+    popUp._texture_FrameParts.push_back(&Sprite(
+        object, "line_Title", Shape::RoundedRect, 800, 6, { 0, kListY + kListHeight / 2 + 20, 0 }, kPartTopDepth, 3));
+    popUp.CloseBtn = &CloseCross(popUp, object, "CloseBtn", { 440, 750, 0 });
+
+    GameObject& scroll = Child(object, "ScrollView", { 0, kListY, 0 });
+    UIPanel& clip = scroll.AddComponent<UIPanel>();
+    clip.depth(PopupScene::kPanelDepth + 1);
+    clip.clipping(UIPanel::Clipping::SoftClip);
+    clip.baseClipRegion({ 0, 0, kCardWidth - 40, kListHeight });
+    popUp.ScrollView = &scroll.AddComponent<UIScrollView>();
+    GameObject& table = Child(scroll, "ParentMoreGames", { 0, kListHeight / 2 - kRow / 2, 0 });
+    popUp.Table = &table.AddComponent<UITable>();
+    popUp.Table->cellSize = { Popup_MoreGamesItem::kMaxWidth, Popup_MoreGamesItem::kMaxHeight };
+    popUp.Table->padding = { 0, kRow - Popup_MoreGamesItem::kMaxHeight };
+    popUp.Table->sortByName = true;
+    popUp.ParentMoreGames = &table.transform();
+    popUp.MoreGameItemPrefab = PoolPrefab::Of<Popup_MoreGamesItem>("MoreGameItem", BuildMoreGamesItem);
+
+    // The failure text stands above the list on its own backdrop: it may come with pictures shown.
+    GameObject& failure = Child(object, "LoadFail", { 0, kListY, 0 });
+    failure.AddComponent<UIPanel>().depth(PopupScene::kPanelDepth + 2);
+    popUp.LoadFailLabel = &Label(failure, "LoadFailLabel", 50, {}, false, 780);
+    UISprite& backdrop
+        = Sprite(popUp.LoadFailLabel->gameObject(), "backdrop", Shape::RoundedRect, 840, 260, {}, kFloorDepth, 36);
+    backdrop.alpha(0.94f);
+    popUp._texture_BaseParts.push_back(&backdrop);
+    popUp.MoreGameBtn
+        = &Button(popUp, object, "MoreGameBtn", 760, 150, { 0, -640, 0 }, "MoreBtnLabel", 46, &popUp.MoreBtnLabel);
+
+    GameObject& loading = Child(object, "LoadingPanel");
+    loading.AddComponent<UIPanel>().depth(PopupScene::kPanelDepth + 2);
+    popUp.LoadingPanel = &loading;
+    UISprite& cover = Sprite(loading, "LoadingBG", Shape::RoundedRect, kCardWidth, kCardHeight, {}, kFloorDepth, 48);
+    cover.alpha(0.92f);
+    // The cover takes the touches meant for the entries under it.
+    cover.gameObject().AddComponent<UICollider>(Vector2 { kCardWidth, kCardHeight });
+    popUp._texture_BaseParts.push_back(&cover);
+    popUp.LoadingBG = &cover.gameObject();
+    GameObject& spinner = Child(loading, "LoadingObject", { 0, kListY, 0 });
+    popUp.LoadingObject = &spinner;
+    UISprite& ring = AddSprite(spinner, Shape::Ring, 150, 150, kPartTopDepth);
+    ring.lineWidth(14);
+    ring.alpha(0.35f);
+    UISprite& dot = Sprite(spinner, "dot", Shape::Circle, 30, 30, { 0, 68, 0 }, kTextDepth);
+    for (UISprite* part : { &ring, &dot })
+        popUp._texture_FrameParts.push_back(part);
+    popUp.CloseBtn_LoadingPanel = &CloseCross(popUp, loading, "CloseBtn_LoadingPanel", { 440, 750, 0 });
+    return popUp;
+}
+
 // A picture part's model, and its shadow below and behind it.
 void ModelAndShadow(
     GameObject& object, Shape shape, float width, float height, float cornerRadius, UISprite*& model, UISprite*& shadow)
@@ -666,9 +745,10 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     HowToPlay& guide = BuildHowToPlay(layer);
     PopUp_Login& login = BuildLogin(layer);
     Popup_Backup& backup = BuildBackup(layer);
+    Popup_MoreGames& moreGames = BuildMoreGames(layer);
 
-    for (PopUp* popUp :
-        std::initializer_list<PopUp*> { &pause, &quit, &setting, &alert, &notice, &revive, &guide, &login, &backup }) {
+    for (PopUp* popUp : std::initializer_list<PopUp*> {
+             &pause, &quit, &setting, &alert, &notice, &revive, &guide, &login, &backup, &moreGames }) {
         Pivots(*popUp, closeEnd, openEnd);
         popUp->gameObject().SetActive(false);
     }
@@ -681,5 +761,6 @@ PopupScene::Parts PopupScene::Build(GameObject& sceneRoot, GameObject& uiRoot)
     manager._howToPlay = &guide;
     manager._login = &login;
     manager.Backup = &backup;
+    manager.MoreGames = &moreGames;
     return parts;
 }

@@ -28,8 +28,9 @@ const bool kEnvironment = [] {
     return true;
 }();
 
-// Spawns `words` with its standard output on a pipe; the read end goes to `output`.
-pid_t Spawn(const std::vector<std::string>& words, int& output)
+// Spawns `words` with its standard output on a pipe (the read end goes to `output`) and its
+// standard error into `errorFile`.
+pid_t Spawn(const std::vector<std::string>& words, int& output, const std::string& errorFile = "/dev/null")
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -38,7 +39,7 @@ pid_t Spawn(const std::vector<std::string>& words, int& output)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<char*> argv;
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -84,7 +85,7 @@ ServiceProcess::ServiceProcess(
         words.insert(words.end(), { "--now", now });
     words.insert(words.end(), serveArgs.begin(), serveArgs.end());
     int output = -1;
-    _pid = Spawn(words, output);
+    _pid = Spawn(words, output, (_folder / "service.log").string());
     if (_pid <= 0)
         return;
     const std::string line = ReadFrom(output, true);
@@ -92,6 +93,12 @@ ServiceProcess::ServiceProcess(
     const std::string prefix = "listening ";
     if (line.rfind(prefix, 0) == 0)
         _url = line.substr(prefix.size(), line.find('\n') - prefix.size());
+}
+
+std::string ServiceProcess::Log() const
+{
+    std::ifstream in(_folder / "service.log");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 ServiceProcess::~ServiceProcess() { Stop(); }

@@ -25,6 +25,8 @@ public:
 
     // Empty when it did not start listening.
     const std::string& Url() const { return _url; }
+    // What the service wrote to its standard error so far: one line per request.
+    std::string Log() const;
     // The admin command's standard output (its --json form), or nothing when it failed.
     std::optional<std::string> Admin(const std::vector<std::string>& words) const;
 

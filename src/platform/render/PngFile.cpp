@@ -5,7 +5,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -40,12 +42,11 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, int width, int
 }
 
 // Reads the header and sets the transformations to 8-bit RGBA.
-bool ReadHeader(
-    png_structp png, png_infop info, std::FILE* file, png_uint_32* width, png_uint_32* height, std::size_t* rowBytes)
+// The source (a file or memory) is set on `png` before; its first 8 bytes are already read.
+bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, std::size_t* rowBytes)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    png_init_io(png, file);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     *width = png_get_image_width(png, info);
@@ -66,6 +67,49 @@ bool ReadImage(png_structp png, png_bytepp rows)
         return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
+    return true;
+}
+
+struct MemorySource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
+    if (count > source->bytes.size() - source->at)
+        png_error(png, "the picture ends early");
+    std::memcpy(out, source->bytes.data() + source->at, count);
+    source->at += count;
+}
+
+// Decodes from the source set on `png` (signature already read) into 8-bit RGBA, at most
+// `largest` pixels on a side; `what` names the source in the log.
+bool DecodeImage(png_structp png, png_infop info, png_uint_32 largest, const std::string& what, int& width, int& height,
+    std::vector<std::uint8_t>& rgba)
+{
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    std::size_t rowBytes = 0;
+    bool ok = ReadHeader(png, info, &w, &h, &rowBytes);
+    if (ok && (w == 0 || h == 0 || w > largest || h > largest || rowBytes != static_cast<std::size_t>(w) * 4)) {
+        Log::Warning("PngFile.Read / unsupported picture size in " + what);
+        ok = false;
+    }
+    if (ok) {
+        rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        std::vector<png_bytep> rows(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+        ok = ReadImage(png, rows.data());
+    }
+    if (!ok) {
+        rgba.clear();
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 } // namespace
@@ -136,28 +180,34 @@ bool PngFile::Read(const std::filesystem::path& path, int& width, int& height, s
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    png_uint_32 w = 0;
-    png_uint_32 h = 0;
-    std::size_t rowBytes = 0;
-    constexpr png_uint_32 kLargest = 16384;
-    bool ok = png && info && ReadHeader(png, info, file.get(), &w, &h, &rowBytes);
-    if (ok && (w == 0 || h == 0 || w > kLargest || h > kLargest || rowBytes != static_cast<std::size_t>(w) * 4)) {
-        Log::Warning("PngFile.Read / unsupported picture size in " + path.string());
-        ok = false;
-    }
+    bool ok = png && info;
     if (ok) {
-        rgba.resize(static_cast<std::size_t>(w) * h * 4);
-        std::vector<png_bytep> rows(h);
-        for (png_uint_32 y = 0; y < h; ++y)
-            rows[y] = rgba.data() + static_cast<std::size_t>(y) * w * 4;
-        ok = ReadImage(png, rows.data());
+        png_init_io(png, file.get());
+        ok = DecodeImage(png, info, kLargestSide, path.string(), width, height, rgba);
     }
     png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-    if (!ok) {
-        rgba.clear();
+    return ok;
+}
+
+bool PngFile::Decode(
+    std::span<const std::uint8_t> bytes, int largestSide, int& width, int& height, std::vector<std::uint8_t>& rgba)
+{
+    width = 0;
+    height = 0;
+    rgba.clear();
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+        Log::Warning("PngFile.Decode / not a PNG picture");
         return false;
     }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    MemorySource source { bytes, 8 };
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && largestSide > 0;
+    if (ok) {
+        png_set_read_fn(png, &source, ReadFromMemory);
+        ok = DecodeImage(png, info, static_cast<png_uint_32>(std::min(largestSide, kLargestSide)),
+            "a picture in memory", width, height, rgba);
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UITexture.h"
 
 #include <algorithm>
 
@@ -43,6 +44,14 @@ void UIDrawList::AddText(const UILabel& label, Color color)
     Item item = Begin(label, color);
     item.kind = Item::Kind::Text;
     item.label = &label;
+    _items.push_back(item);
+}
+
+void UIDrawList::AddTexture(const UITexture& widget, Color color)
+{
+    Item item = Begin(widget, color);
+    item.kind = Item::Kind::Picture;
+    item.texture = widget.mainTexture().get();
     _items.push_back(item);
 }
 

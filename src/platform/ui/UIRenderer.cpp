@@ -1,6 +1,7 @@
 #include "platform/ui/UIRenderer.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UIDrawList.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIRoot.h"
@@ -99,6 +100,9 @@ void UIRenderer::Draw(const UIDrawList& list, Canvas& canvas)
             continue;
         if (item.kind == UIDrawList::Item::Kind::Shape) {
             DrawShape(item, canvas);
+        } else if (item.kind == UIDrawList::Item::Kind::Picture) {
+            canvas.DrawTexture(item.matrix, { -item.width / 2, -item.height / 2, item.width, item.height },
+                *item.texture, { 0, 0, 1, 1 }, item.color);
         } else if (item.label) {
             const UILabel& label = *item.label;
             canvas.DrawText(label.font(), label.printedText(), static_cast<float>(label.fontSize()), item.matrix,

@@ -2,15 +2,22 @@
 
 #include "platform/scene/GameObject.h"
 
+#include <algorithm>
+
 void UITable::Reposition()
 {
     int index = 0;
     const float stepX = cellSize.x + padding.x;
     const float stepY = cellSize.y + padding.y;
     int usedColumns = 0;
-    for (const auto& child : gameObject().children()) {
-        if (!child->activeSelf())
-            continue;
+    _placed.clear();
+    for (const auto& child : gameObject().children())
+        if (child->activeSelf())
+            _placed.push_back(child.get());
+    if (sortByName)
+        std::stable_sort(_placed.begin(), _placed.end(),
+            [](const GameObject* a, const GameObject* b) { return a->name() < b->name(); });
+    for (GameObject* child : _placed) {
         const int column = columns > 0 ? index % columns : index;
         const int row = columns > 0 ? index / columns : 0;
         usedColumns = std::max(usedColumns, column + 1);

@@ -2,6 +2,7 @@
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICamera.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/UIRoot.h"
 #include "platform/ui/UISprite.h"
 #include "platform/ui/UITable.h"
+#include "platform/ui/UITexture.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,35 @@ TEST_F(UiFixture, TableLaysActiveChildrenInRows)
     EXPECT_EQ(o.children()[1]->transform().localPosition().x, 100);
     EXPECT_EQ(o.children()[2]->transform().localPosition().y, -50);
     EXPECT_EQ(table.contentSize().y, 100);
+}
+
+TEST_F(UiFixture, ATableSortedByNamePlacesChildrenInNameOrder)
+{
+    GameObject& o = root->gameObject().CreateChild("table");
+    auto& table = o.AddComponent<UITable>();
+    table.cellSize = { 100, 50 };
+    table.sortByName = true;
+    for (const char* name : { "item_2", "item_0", "item_1" })
+        o.CreateChild(name);
+    table.Reposition();
+    EXPECT_EQ(o.Find("item_0")->transform().localPosition().y, 0);
+    EXPECT_EQ(o.Find("item_1")->transform().localPosition().y, -50);
+    EXPECT_EQ(o.Find("item_2")->transform().localPosition().y, -100);
+}
+
+TEST_F(UiFixture, APictureDrawsAtItsOwnPixelSizeAndNothingWithoutOne)
+{
+    GameObject& o = root->gameObject().CreateChild("picture");
+    auto& picture = o.AddComponent<UITexture>();
+    EXPECT_TRUE(root->BuildDrawList().items().empty());
+    picture.mainTexture(Texture::Create(320, 140));
+    picture.MakePixelPerfect();
+    const auto& items = root->BuildDrawList().items();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, UIDrawList::Item::Kind::Picture);
+    EXPECT_EQ(items[0].texture, picture.mainTexture().get());
+    EXPECT_EQ(items[0].width, 320);
+    EXPECT_EQ(items[0].height, 140);
 }
 
 TEST_F(UiFixture, ATouchTakenByTheUiNeverReachesTheGame)

@@ -86,6 +86,9 @@ SdlWindowBackend::SdlWindowBackend(const Options& options)
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
     // A game keeps the screen awake only while it is played (KeepScreenAwake), not from the start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The picture is drawn in software; handing it to the display straight (X11 shared memory)
+    // is faster than through a GL texture and keeps a GL driver out of the process (~110 MB).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SdlWindowBackend / cannot start SDL video: ") + SDL_GetError());
     } else {

@@ -19,6 +19,13 @@ struct DrawItem {
 };
 
 struct State {
+    // Room for the late game's scene, so that objects coming into play do not allocate.
+    static constexpr std::size_t kReservedRenderers = 4096;
+    State()
+    {
+        renderers.reserve(kReservedRenderers);
+        drawList.reserve(kReservedRenderers);
+    }
     std::vector<Renderer*> renderers; // active and enabled, in no particular order
     std::vector<Camera*> cameras; // active and enabled
     std::vector<Camera*> cameraOrder; // reused each frame

@@ -2,17 +2,28 @@
 #include "XvfbDisplay.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Runtime.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/CircleRenderer.h"
+#include "platform/render/QuadRenderer.h"
+#include "platform/render/TextRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/render/sdl/OffscreenBackend.h"
 #include "platform/render/sdl/SdlWindowBackend.h"
+#include "platform/storage/PreferenceStore.h"
 
 #include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -113,6 +124,78 @@ TEST(WindowFrame, TheWindowShowsTheOffscreenPixelsBeforeAndAfterAResize)
         ASSERT_EQ(shown.size(), expected.size());
         EXPECT_EQ(FirstDifference(shown, expected), -1);
     }
+}
+
+// A scene through the whole game path (cameras, renderers, trails that grow frame by frame, text):
+// after the same frames, the window shows exactly the picture the offscreen runtime draws.
+TEST(WindowFrame, AWindowedRunShowsTheOffscreenRunsPicture)
+{
+    XvfbDisplay display(600, 800);
+    if (!display.available())
+        GTEST_SKIP() << "no Xvfb: the window tests need a private X server";
+    constexpr int kWidth = 180;
+    constexpr int kHeight = 320;
+    struct Picture {
+        std::vector<std::uint8_t> drawn;
+        std::vector<std::uint8_t> shown;
+    };
+    const auto run = [](Runtime::Display mode) {
+        std::string dir = (std::filesystem::temp_directory_path() / "tumbleshot-window-frame-XXXXXX").string();
+        Picture picture;
+        if (!mkdtemp(dir.data()))
+            return picture;
+        {
+            Runtime::Options options;
+            options.display = mode;
+            options.screenWidth = kWidth;
+            options.screenHeight = kHeight;
+            options.dataDir = dir;
+            options.keepFiles = false;
+            Transform* mover = nullptr;
+            options.buildScene = [&mover](Engine& engine) {
+                GameObject& camera = engine.SceneRoot().CreateChild("camera");
+                camera.transform().position({ 0, 0, -10 });
+                camera.AddComponent<Camera>().orthographicSize(5);
+                GameObject& quad = engine.SceneRoot().CreateChild("quad");
+                quad.AddComponent<QuadRenderer>(Material(Color { 0.9f, 0.3f, 0.2f, 0.6f }), Vector2 { 2, 3 });
+                GameObject& ball = engine.SceneRoot().CreateChild("ball");
+                ball.AddComponent<CircleRenderer>(Material(Color { 0.2f, 0.6f, 1, 1 }), 0.3f);
+                auto& trail = ball.AddComponent<TrailRenderer>(Material(Color { 0.2f, 0.6f, 1, 1 }));
+                trail.time(0.5f);
+                trail.startWidth(0.5f);
+                trail.endWidth(0.1f);
+                trail.startColor(Color { 1, 1, 1, 0.7f });
+                trail.endColor(Color { 1, 1, 1, 0 });
+                mover = &ball.transform();
+                GameObject& label = engine.SceneRoot().CreateChild("label");
+                label.transform().position({ 0, 3, 0 });
+                auto& text = label.AddComponent<TextRenderer>("42 x7", Font::English());
+                text.size(1);
+                text.color(Color { 1, 1, 1, 0.9f });
+            };
+            Runtime runtime(options);
+            for (int i = 0; i < 40; ++i) {
+                const float t = static_cast<float>(i) / 10.0f;
+                mover->position({ 2.5f * std::sin(t), 3.5f * std::cos(1.3f * t), 0 });
+                runtime.RunFrame(1.0f / 60);
+            }
+            int width = 0;
+            int height = 0;
+            runtime.engine().hooks().captureScreen(width, height, picture.drawn);
+            if (mode == Runtime::Display::Window)
+                picture.shown = XWindow::FirstTopLevel().Pixels(kWidth, kHeight);
+        }
+        PreferenceStore::Instance().Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        return picture;
+    };
+    const Picture offscreen = run(Runtime::Display::Offscreen);
+    const Picture window = run(Runtime::Display::Window);
+    ASSERT_EQ(offscreen.drawn.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_EQ(FirstDifference(window.drawn, offscreen.drawn), -1);
+    ASSERT_EQ(window.shown.size(), offscreen.drawn.size());
+    EXPECT_EQ(FirstDifference(window.shown, offscreen.drawn), -1);
 }
 
 } // namespace

@@ -7,6 +7,28 @@ namespace {
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 } // namespace
 
+XWindow XWindow::FirstTopLevel()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return XWindow(0);
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+                found = children[i];
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return XWindow(found);
+}
+
 void XWindow::Resize(int width, int height) const
 {
     Display* display = XOpenDisplay(nullptr);

@@ -12,6 +12,10 @@ public:
     {
     }
 
+    // The first mapped window right under the root: a game's window when no window manager runs.
+    static XWindow FirstTopLevel();
+    unsigned long id() const { return _id; }
+
     void Resize(int width, int height) const;
     // What the server holds in the window, as opaque RGBA rows; empty when it cannot be read.
     std::vector<std::uint8_t> Pixels(int width, int height) const;

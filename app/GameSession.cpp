@@ -54,6 +54,8 @@ Engine& GameSession::engine() { return _runtime->engine(); }
 
 void GameSession::Render() { _runtime->Render(); }
 
+int GameSession::framesShown() const { return _runtime->framesShown(); }
+
 void GameSession::RunFrame(float realDelta) { _runtime->RunFrame(realDelta); }
 
 bool GameSession::QuitRequested() const { return _runtime->QuitRequested(); }

@@ -45,6 +45,8 @@ public:
     Engine& engine();
     // Draws the scene into the window or, headless, into the picture in memory.
     void Render();
+    // Frames the window has shown (a picture like the last one shown is not shown again).
+    int framesShown() const;
 
 private:
     AppOptions _options;

@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/tasks/FramePool.h"
 #include "store/UserData.h"
+#include "ui/ObjectPoolHolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -192,6 +193,10 @@ int main(int argc, char** argv)
                 = { { "frames", frames[k] }, { "allocations", allocations[k] }, { "worst_frame", worst[k] } };
         j["save_allocations"] = saves;
         j["object_pool_growth"] = gObserved.objectPoolGrowth;
+        // Objects built before play beyond the pools' first fill; growth is what play builds past them.
+        j["object_pool_reserve"] = { { "balls", ObjectPoolHolder::kPrefillBalls + ObjectPoolHolder::kReserveBalls },
+            { "break_pieces", ObjectPoolHolder::kPrefillBreakEffects + ObjectPoolHolder::kReserveBreakEffects },
+            { "bricks", ObjectPoolHolder::kPrefillBricks }, { "pickups", ObjectPoolHolder::kPrefillPickUps } };
         j["pool_reserve"] = FramePool::Reserve();
         j["pool_growth"] = FramePool::Growth();
         j["pool_growth_in_play"] = FramePool::Growth() - poolAtStart;

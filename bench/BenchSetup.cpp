@@ -141,3 +141,10 @@ double BenchSetup::Percentile(std::vector<double> values, double q)
     const double t = rank - static_cast<double>(low);
     return values[low] * (1 - t) + values[high] * t;
 }
+
+double BenchSetup::ClockMs(clockid_t clock)
+{
+    timespec t {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}

@@ -4,6 +4,7 @@
 #include "store/GameStatus.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,5 +42,7 @@ public:
     static void PrepareDataDir(const std::filesystem::path& dir, const DataDir& data);
 
     static double Percentile(std::vector<double> values, double q);
+    // A clock of clock_gettime (CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID ...) in milliseconds.
+    static double ClockMs(clockid_t clock);
     static double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
 };

@@ -28,13 +28,6 @@ namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
-double ThreadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void Draw(Canvas& canvas)
 {
     canvas.BeginFrame();
@@ -121,12 +114,12 @@ int main(int argc, char** argv)
         std::vector<Sample> samples;
         for (int f = 0; f < maxFrames && volley.VolleyRunning(); ++f) {
             drawFully = f % 2 == 1;
-            const double cpuStart = ThreadCpuMs();
+            const double cpuStart = BenchSetup::ClockMs(CLOCK_THREAD_CPUTIME_ID);
             const auto wallStart = std::chrono::steady_clock::now();
             volley.session().RunFrame();
             const double wall
                 = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-            const double ms = drawFully ? wall : ThreadCpuMs() - cpuStart;
+            const double ms = drawFully ? wall : BenchSetup::ClockMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
             const int flying = volley.Flying();
             samples.push_back({ ms, flying, drawFully });
             maxFlying = std::max(maxFlying, flying);

@@ -1,7 +1,9 @@
 // The game's fixed tick in the heaviest moment of a late game (356 ball objects for 1000 balls,
 // all in flight, 42 bricks) beside a bare Box2D world stepping the same bodies from the same
-// start, interleaved frame by frame so that the machine's noise falls on both; and the heap
-// allocations of the game's ticks.
+// start, interleaved frame by frame so that the machine's noise falls on both; every fixed tick
+// of a frame counts, the first one too. Measured twice: with the game's ball solver, and with
+// every body through the game's own Box2D path (the same algorithm as the reference, so the
+// ratio is the game's own cost around Box2D). And the heap allocations of the game's ticks.
 #include "AllocationCounter.h"
 #include "BenchSetup.h"
 #include "Box2DVolley.h"
@@ -10,6 +12,7 @@
 #include "flow/Main.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Transform.h"
 #include "shoot/Ball.h"
 #include "shoot/ShootRules.h"
@@ -49,33 +52,35 @@ struct Samples {
 };
 
 // One volley, game and reference in turn: a frame of game ticks, then as many reference steps.
-void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
+void RunRound(const VolleySession::Options& options, int maxTicks, bool ballSolver, Samples& out)
 {
     constexpr int kTicksPerFrame = 8;
     VolleySession volley(options);
+    PhysicsWorld::Instance().ballSolverEnabled(ballSolver);
     Engine::Hooks& hooks = volley.session().engine().hooks();
 
     bool measuring = false;
-    bool haveLast = false;
     Clock::time_point lastEnd;
     std::uint64_t lastAllocations = 0;
     int ticksThisFrame = 0;
     auto begin = std::move(hooks.beginFrame);
     hooks.beginFrame = [&, begin = std::move(begin)] {
-        haveLast = false;
         ticksThisFrame = 0;
         if (begin)
             begin();
+        lastEnd = Clock::now();
+        lastAllocations = AllocationCounter::count();
     };
-    // The time from the end of one physics step to the end of the next, inside one frame, is one
-    // whole fixed tick: the fixed ticks of the game's components, the step, the contact callbacks.
+    // The time from the end of the frame's start (or of one physics step) to the end of the next
+    // step is one whole fixed tick: the fixed ticks of the game's components, the step, the
+    // contact callbacks.
     auto step = std::move(hooks.physicsStep);
     hooks.physicsStep = [&, step = std::move(step)] {
         if (step)
             step();
         const Clock::time_point now = Clock::now();
         const std::uint64_t allocations = AllocationCounter::count();
-        if (measuring && haveLast) {
+        if (measuring) {
             out.game.push_back(Micros(now - lastEnd));
             out.allocations += allocations - lastAllocations;
             ++out.ticks;
@@ -84,7 +89,6 @@ void RunRound(const VolleySession::Options& options, int maxTicks, Samples& out)
             out.maxFlying = std::max(out.maxFlying, flying);
         }
         ++ticksThisFrame;
-        haveLast = true;
         lastEnd = Clock::now();
         lastAllocations = AllocationCounter::count();
     };
@@ -196,8 +200,11 @@ int main(int argc, char** argv)
     }
     VolleySession::Options options;
     Samples samples;
-    for (int r = 0; r < rounds; ++r)
-        RunRound(options, maxTicks, samples);
+    Samples box2dPath;
+    for (int r = 0; r < rounds; ++r) {
+        RunRound(options, maxTicks, true, samples);
+        RunRound(options, maxTicks, false, box2dPath);
+    }
 
     const VolleyAllocations natural = NaturalVolleyAllocations();
 
@@ -210,6 +217,12 @@ int main(int argc, char** argv)
         : 0;
     j["game_tick_us"] = Stats(samples.game);
     j["box2d_tick_us"] = Stats(samples.box2d);
+    const double pathGame = BenchSetup::Median(box2dPath.game);
+    const double pathBox2d = BenchSetup::Median(box2dPath.box2d);
+    j["box2d_path_vs_box2d"] = pathBox2d > 0 ? pathGame / pathBox2d : 0;
+    j["box2d_path_tick_us"] = Stats(box2dPath.game);
+    j["box2d_path_reference_us"] = Stats(box2dPath.box2d);
+    j["box2d_path_flying"] = Stats(box2dPath.gameFlying);
     const double heavyAllocations
         = samples.ticks ? static_cast<double>(samples.allocations) / static_cast<double>(samples.ticks) : 0;
     j["allocs_per_tick"] = std::max({ heavyAllocations, natural.first, natural.later });

@@ -23,7 +23,7 @@ VolleySession::VolleySession(const Options& options)
     BenchSetup::PrepareDataDir(_dir, data);
 
     AppOptions app;
-    app.headless = true;
+    app.headless = !options.window;
     app.dataDir = _dir.string();
     app.screenWidth = options.width;
     app.screenHeight = options.height;
@@ -34,8 +34,10 @@ VolleySession::VolleySession(const Options& options)
     // A late field moved down ends in the revive offer; taking it lets a next volley be shot.
     play.acceptRevive = true;
     play.seed = options.seed;
-    _player = std::make_unique<AutoPlayer>(*_session, play);
-    _player->Attach();
+    if (options.autoplay) {
+        _player = std::make_unique<AutoPlayer>(*_session, play);
+        _player->Attach();
+    }
 
     // The start has replayed the saved shot: every fired ball waits for its launch tick.
     const Shooter& s = shooter();

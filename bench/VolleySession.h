@@ -26,6 +26,10 @@ public:
         // False: the saved volley as it was shot, launched ball by ball from the bottom line into a
         // field of pockets, each ball landing again, over a whole volley.
         bool trapped = true;
+        // The desktop window instead of the offscreen picture.
+        bool window = false;
+        // False: no autoplayer, so a popup opened stays open.
+        bool autoplay = true;
     };
 
     explicit VolleySession(const Options& options);

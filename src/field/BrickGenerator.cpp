@@ -32,6 +32,8 @@ constexpr float kMoveSwitch = 0.2f;
 constexpr float kGameOverMoveSeconds = 0.25f;
 constexpr float kPulsePeriod = 1.0f;
 constexpr int kPickUpPieces = 24;
+// A brick's break in power mode: 9 x 6 pieces.
+constexpr std::size_t kMostPieces = 54;
 
 float MaxRingScale() { return 4 * InGameController::_BallRadius(); }
 
@@ -74,6 +76,14 @@ void BrickGenerator::Initialize()
     _sparePieceLists.reserve(kFieldCells);
     _thread_BreakEffect_List.Reserve(kFieldCells);
     _spareMaterials.reserve(2 * kFieldCells);
+    // A field's worth of breaks at once finds its lists and materials ready.
+    while (_sparePieceLists.size() < kFieldCells)
+        _sparePieceLists.emplace_back().reserve(kMostPieces);
+    while (_spareMaterials.size() < 2 * kFieldCells)
+        _spareMaterials.emplace_back(Color {});
+    // Pieces are moved under the generator while they fly.
+    _transform->gameObject().ReserveChildren(
+        ObjectPoolHolder::kPrefillBreakEffects + ObjectPoolHolder::kReserveBreakEffects);
     for (auto* list : { &_newRow.bricks, &_fieldMove.bricks })
         list->reserve(kFieldCells);
     for (auto* list : { &_newRow.pickUps, &_fieldMove.pickUps })
@@ -601,13 +611,12 @@ FrameTask BrickGenerator::Thread_PickUpPumping()
     }
 }
 
-std::vector<BallPickUp*> BrickGenerator::GetBottomPickUp_List() const
+void BrickGenerator::GetBottomPickUp_List(std::vector<BallPickUp*>& bottom) const
 {
-    std::vector<BallPickUp*> bottom;
+    bottom.clear();
     for (BallPickUp* pickUp : _pickUp_List)
         if (pickUp->_locationY() <= 1)
             bottom.push_back(pickUp);
-    return bottom;
 }
 
 void BrickGenerator::SetDarkMode()

@@ -46,7 +46,7 @@ public:
     // A collected pickup.
     void CallBack_PickUp(BallPickUp& pickUp, Vector3 impactPosition);
     // A new list of the pickups in row 1 or lower, in field order.
-    std::vector<BallPickUp*> GetBottomPickUp_List() const;
+    void GetBottomPickUp_List(std::vector<BallPickUp*>& bottom) const;
     void SetDarkMode();
     void FrameStep();
 

@@ -73,7 +73,11 @@ Shooter::Shooter(GameObject& owner)
     _thread_GatherBall_List.Reserve(kListCapacity);
     _thread_PickUpDrop_List.Reserve(kListCapacity);
     _thread_GatherBall_Prepared.reserve(kListCapacity);
+    _bottomPickUps.reserve(kListCapacity);
     _strBuilder.reserve(16);
+    // Balls and burst pieces are moved under the shooter while in play.
+    owner.ReserveChildren(ObjectPoolHolder::kPrefillBalls + ObjectPoolHolder::kReserveBalls
+        + ObjectPoolHolder::kPrefillBreakEffects + ObjectPoolHolder::kReserveBreakEffects);
 }
 
 Shooter::~Shooter() = default;
@@ -479,7 +483,8 @@ FrameTask Shooter::Thread_CheckTurnEnd()
         co_await NextStep {};
 
     if (BrickGenerator::_instance) {
-        for (BallPickUp* pickUp : BrickGenerator::_instance->GetBottomPickUp_List())
+        BrickGenerator::_instance->GetBottomPickUp_List(_bottomPickUps);
+        for (BallPickUp* pickUp : _bottomPickUps)
             AddPickUpBall(*pickUp, pickUp->transform().position());
     }
 

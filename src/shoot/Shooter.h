@@ -86,6 +86,7 @@ public:
     std::function<void()> _callback_TurnEnd;
 
     std::vector<Ball*> _ball_List;
+    std::vector<BallPickUp*> _bottomPickUps; // reused by each turn's end
     std::vector<Ball*> _ball_ReadyToShoot_List;
     std::vector<Ball*> _ball_OnMove_List;
     std::vector<Ball*> _ball_OnGather_List;

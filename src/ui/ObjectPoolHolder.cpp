@@ -9,6 +9,7 @@
 ObjectPoolHolder* ObjectPoolHolder::_instance = nullptr;
 std::unordered_map<std::type_index, PoolPrefab> ObjectPoolHolder::_prefab_ByType_Dic;
 std::unordered_map<std::type_index, std::vector<GameObject*>> ObjectPoolHolder::_objectList_ByType_Dic;
+std::unordered_map<std::type_index, std::vector<GameObject*>> ObjectPoolHolder::_reserveList_ByType_Dic;
 
 ObjectPoolHolder::ObjectPoolHolder(GameObject& owner)
     : Component(owner)
@@ -22,6 +23,7 @@ ObjectPoolHolder::~ObjectPoolHolder()
         _instance = nullptr;
         _prefab_ByType_Dic.clear();
         _objectList_ByType_Dic.clear();
+        _reserveList_ByType_Dic.clear();
     }
 }
 
@@ -30,37 +32,68 @@ void ObjectPoolHolder::Initialize()
     _instance = Engine::Instance().SceneRoot().GetComponentInChildren<ObjectPoolHolder>();
     _prefab_ByType_Dic.clear();
     _objectList_ByType_Dic.clear();
+    _reserveList_ByType_Dic.clear();
     if (!_instance) {
         Log::Error("ObjectPoolHolder.Initialize() / no object pool in the scene");
         return;
     }
-    const std::pair<const PoolPrefab*, std::size_t> kinds[] = {
-        { &_instance->_prefab_Ball, kPrefillBalls },
-        { &_instance->_prefab_BallPickUp, kPrefillPickUps },
-        { &_instance->_prefab_Brick, kPrefillBricks },
-        { &_instance->_prefab_BrickBreakEffect, kPrefillBreakEffects },
+    struct Kind {
+        const PoolPrefab* prefab;
+        std::size_t prefill;
+        std::size_t reserve;
     };
-    for (const auto& [prefab, count] : kinds) {
-        if (!prefab->IsSet()) {
+    const Kind kinds[] = {
+        { &_instance->_prefab_Ball, kPrefillBalls, kReserveBalls },
+        { &_instance->_prefab_BallPickUp, kPrefillPickUps, 0 },
+        { &_instance->_prefab_Brick, kPrefillBricks, 0 },
+        { &_instance->_prefab_BrickBreakEffect, kPrefillBreakEffects, kReserveBreakEffects },
+    };
+    std::size_t objects = 0;
+    for (const Kind& kind : kinds) {
+        if (!kind.prefab->IsSet()) {
             Log::Error("ObjectPoolHolder.Initialize() / a template is missing");
             continue;
         }
-        _prefab_ByType_Dic[prefab->type] = *prefab;
-        _objectList_ByType_Dic[prefab->type].reserve(count);
+        _prefab_ByType_Dic[kind.prefab->type] = *kind.prefab;
+        _objectList_ByType_Dic[kind.prefab->type].reserve(kind.prefill + kind.reserve);
+        objects += kind.prefill + kind.reserve;
     }
-    for (const auto& [prefab, count] : kinds)
-        if (prefab->IsSet())
-            _instance->Prefill(*prefab, count);
+    _instance->gameObject().ReserveChildren(objects);
+    _instance->_taken.reserve(kPrefillBalls + kReserveBalls);
+    for (const Kind& kind : kinds)
+        if (kind.prefab->IsSet())
+            _instance->Prefill(*kind.prefab, kind.prefill);
+    // After every pool's fill, as the objects play would build come after everything else.
+    for (const Kind& kind : kinds)
+        if (kind.prefab->IsSet())
+            _instance->BuildReserve(*kind.prefab, kind.reserve);
+}
+
+GameObject& ObjectPoolHolder::Build(const PoolPrefab& prefab)
+{
+    // Built inactive so that the template's components start disabled.
+    GameObject& created = _instance->gameObject().CreateChild(prefab.name);
+    created.SetActive(false);
+    prefab.build(created);
+    return created;
+}
+
+void ObjectPoolHolder::BuildReserve(const PoolPrefab& prefab, std::size_t count)
+{
+    std::vector<GameObject*>& reserve = _reserveList_ByType_Dic[prefab.type];
+    reserve.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        reserve[count - 1 - i] = &Build(prefab);
 }
 
 void ObjectPoolHolder::Prefill(const PoolPrefab& prefab, std::size_t count)
 {
-    std::vector<GameObject*> taken;
-    taken.reserve(count);
+    _taken.clear();
+    _taken.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         if (GameObject* object = TakeObject(prefab.type, transform()))
-            taken.push_back(object);
-    for (GameObject* object : taken)
+            _taken.push_back(object);
+    for (GameObject* object : _taken)
         ReturnObject(prefab.type, *object);
 }
 
@@ -71,17 +104,16 @@ GameObject* ObjectPoolHolder::TakeObject(std::type_index type, Transform& parent
     if (!list.empty()) {
         object = list.front();
         list.erase(list.begin());
+    } else if (auto& reserve = _reserveList_ByType_Dic[type]; !reserve.empty()) {
+        object = reserve.back();
+        reserve.pop_back();
     } else {
         const auto prefab = _prefab_ByType_Dic.find(type);
         if (prefab == _prefab_ByType_Dic.end() || !_instance) {
             Log::Warning(std::string("ObjectPoolHolder.GetObject() / no template for ") + type.name());
             return nullptr;
         }
-        // Built inactive so that the template's components start disabled.
-        GameObject& created = _instance->gameObject().CreateChild(prefab->second.name);
-        created.SetActive(false);
-        prefab->second.build(created);
-        object = &created;
+        object = &Build(prefab->second);
     }
     PlaceUnder(*object, parent);
     return object;

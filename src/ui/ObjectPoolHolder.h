@@ -18,6 +18,12 @@ public:
     static constexpr std::size_t kPrefillPickUps = 10;
     static constexpr std::size_t kPrefillBricks = 60;
     static constexpr std::size_t kPrefillBreakEffects = 300;
+    // Built once the pools are filled and handed out only when a standby list runs dry, where
+    // play would otherwise build new objects: play then builds nothing up to these counts (a
+    // volley of 1000 balls, a field's worth of breaks at once), and hands out the same objects in
+    // the same order as if it built them then.
+    static constexpr std::size_t kReserveBalls = 256;
+    static constexpr std::size_t kReserveBreakEffects = 300;
 
     explicit ObjectPoolHolder(GameObject& owner);
     ~ObjectPoolHolder() override;
@@ -66,6 +72,8 @@ public:
 
     static std::unordered_map<std::type_index, PoolPrefab> _prefab_ByType_Dic;
     static std::unordered_map<std::type_index, std::vector<GameObject*>> _objectList_ByType_Dic;
+    // The reserve, last to hand out first.
+    static std::unordered_map<std::type_index, std::vector<GameObject*>> _reserveList_ByType_Dic;
 
 private:
     static GameObject* TakeObject(std::type_index type, Transform& parent);
@@ -73,4 +81,7 @@ private:
     static void Reserve(std::type_index type, std::size_t standby);
     static void ReportMissingComponent(const GameObject& object);
     void Prefill(const PoolPrefab& prefab, std::size_t count);
+    std::vector<GameObject*> _taken; // reused by each fill
+    static GameObject& Build(const PoolPrefab& prefab);
+    void BuildReserve(const PoolPrefab& prefab, std::size_t count);
 };

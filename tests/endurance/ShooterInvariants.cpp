@@ -161,8 +161,10 @@ void ShooterInvariants::CheckPools()
     _largestBallCount = std::max(_largestBallCount, s.OriginBallCount());
     const std::size_t field = GameStatus::kMaxFieldObjects;
     const std::size_t balls = CountInScene<Ball>();
+    // The pool's fill and its reserve exist from the start; play builds more only past them.
     const std::size_t ballBound
-        = std::max<std::size_t>(ObjectPoolHolder::kPrefillBalls, static_cast<std::size_t>(_largestBallCount) + field);
+        = std::max<std::size_t>(ObjectPoolHolder::kPrefillBalls + ObjectPoolHolder::kReserveBalls,
+            static_cast<std::size_t>(_largestBallCount) + field);
     if (balls > ballBound)
         Fail(std::to_string(balls) + " ball objects exist for at most " + std::to_string(_largestBallCount) + " balls");
     const std::size_t bricks = CountInScene<Brick>();

@@ -304,7 +304,8 @@ TEST_F(FieldTest, BottomPickUpsAreThoseInRowOneOrLower)
 {
     for (int turn = 1; turn <= 7; ++turn)
         ASSERT_TRUE(PlayTurn(turn));
-    const auto bottom = _generator->GetBottomPickUp_List();
+    std::vector<BallPickUp*> bottom { nullptr, nullptr };
+    _generator->GetBottomPickUp_List(bottom);
     ASSERT_EQ(bottom.size(), 1u);
     EXPECT_EQ(bottom.front()->_locationY(), 1);
     EXPECT_EQ(bottom.front(), _generator->_pickUp_List.front());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <typeindex>
@@ -95,7 +96,9 @@ TEST_F(ObjectPoolTest, StartUpFillsEveryKind)
     EXPECT_EQ(Standby(typeid(KindB)), 10u);
     EXPECT_EQ(Standby(typeid(KindC)), 60u);
     EXPECT_EQ(Standby(typeid(KindD)), 300u);
-    EXPECT_EQ(ObjectPoolHolder::_instance->gameObject().children().size(), balls + 370u);
+    // The reserve waits apart, built after every fill.
+    EXPECT_EQ(ObjectPoolHolder::_instance->gameObject().children().size(),
+        balls + 370u + ObjectPoolHolder::kReserveBalls + ObjectPoolHolder::kReserveBreakEffects);
     for (const auto& child : ObjectPoolHolder::_instance->gameObject().children())
         EXPECT_FALSE(child->activeSelf());
 }
@@ -143,18 +146,28 @@ TEST_F(ObjectPoolTest, ReturningTwiceKeepsOneEntry)
     EXPECT_EQ(Standby(typeid(KindB)), 0u);
 }
 
-TEST_F(ObjectPoolTest, EmptyPoolGrowsAndKeepsTheNewObject)
+// Past the standby list come the reserve's objects in the order they were built (as play would
+// have built them), then new ones, which the pool keeps.
+TEST_F(ObjectPoolTest, ADryPoolHandsOutItsReserveInBuildOrderThenGrowsAndKeepsTheNewObject)
 {
-    std::vector<KindA*> balls;
     const std::size_t prefilled = ObjectPoolHolder::kPrefillBalls;
-    for (std::size_t i = 0; i <= prefilled; ++i)
+    const std::size_t reserved = ObjectPoolHolder::kReserveBalls;
+    const std::size_t filled = prefilled + 10 + 60 + 300;
+    std::vector<GameObject*> reserve;
+    for (std::size_t i = 0; i < reserved; ++i)
+        reserve.push_back(ObjectPoolHolder::_instance->gameObject().children()[filled + i].get());
+    std::vector<KindA*> balls;
+    for (std::size_t i = 0; i <= prefilled + reserved; ++i)
         balls.push_back(ObjectPoolHolder::GetObject<KindA>(_field->transform()));
+    for (std::size_t i = 0; i < reserved; ++i)
+        ASSERT_EQ(&balls[prefilled + i]->gameObject(), reserve[i]) << i;
     ASSERT_NE(balls.back(), nullptr);
+    EXPECT_EQ(std::count(reserve.begin(), reserve.end(), &balls.back()->gameObject()), 0);
     EXPECT_EQ(Standby(typeid(KindA)), 0u);
     EXPECT_EQ(balls.back()->gameObject().name(), "Ball");
     EXPECT_NE(balls.back()->gameObject().Find("Model"), nullptr);
     ObjectPoolHolder::PutObjectList(balls);
-    EXPECT_EQ(Standby(typeid(KindA)), prefilled + 1);
+    EXPECT_EQ(Standby(typeid(KindA)), prefilled + reserved + 1);
 }
 
 TEST_F(ObjectPoolTest, ReserveTopsUpTheStandbyListWithoutTakingAnything)

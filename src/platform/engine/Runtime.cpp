@@ -266,7 +266,7 @@ int Runtime::RunWindow()
             last = Clock::now();
             continue;
         }
-        // Vsync paces the loop when frames are shown; otherwise cap at 60 frames per second.
+        // The loop keeps to 60 frames per second: the window is drawn in software, without vsync.
         const auto spent = Clock::now() - now;
         if (spent + std::chrono::milliseconds(2) < kFrame)
             std::this_thread::sleep_for(kFrame - spent);

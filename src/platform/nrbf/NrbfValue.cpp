@@ -39,6 +39,10 @@ bool NrbfPrimitiveOf(const NrbfValue& value, NrbfPrimitive& primitive)
 
 void NrbfObject::Add(std::string name, NrbfType type, NrbfValue value)
 {
+    // Room for a record's usual members at once rather than growing member by member.
+    constexpr std::size_t kUsualMembers = 8;
+    if (_members.empty())
+        _members.reserve(kUsualMembers);
     _members.push_back({ std::move(name), std::move(type), std::move(value) });
 }
 

@@ -33,6 +33,9 @@ public:
             Fail("the root must be an object or an array");
         bool isNew = false;
         const std::int32_t rootId = IdOf(rootKey, isNew);
+        // A game's save fits; growing past it is rare.
+        constexpr std::size_t kUsualBytes = 16384;
+        _out.reserve(kUsualBytes);
         U8(NrbfRecord::SerializedStreamHeader);
         I32(rootId);
         I32(-1);
@@ -111,16 +114,27 @@ private:
             WriteArray(*std::get<std::shared_ptr<NrbfArray>>(node), id);
     }
 
-    static std::string Signature(const NrbfObject& object)
+    // Objects of one class with the same members share their metadata.
+    static bool SameMetadata(const NrbfObject& a, const NrbfObject& b)
     {
-        std::string signature = object._systemClass ? "S" : "C";
-        signature += '\n' + object._library + '\n' + object._className;
-        for (const NrbfMember& member : object._members) {
-            signature += '\n' + member._name + '\t' + std::to_string(static_cast<int>(member._type._binary)) + '\t'
-                + std::to_string(static_cast<int>(member._type._primitive)) + '\t' + member._type._className + '\t'
-                + member._type._library;
-        }
-        return signature;
+        if (a._systemClass != b._systemClass || a._members.size() != b._members.size() || a._className != b._className
+            || a._library != b._library)
+            return false;
+        for (std::size_t i = 0; i < a._members.size(); ++i)
+            if (a._members[i]._name != b._members[i]._name || !(a._members[i]._type == b._members[i]._type))
+                return false;
+        return true;
+    }
+
+    // The id of the first object written with this object's metadata, or -1 (it is then the first).
+    std::int32_t MetadataId(const NrbfObject& object, std::int32_t id)
+    {
+        // A record holds a handful of classes: a scan beats building keys for every object.
+        for (const auto& [first, firstId] : _classMetas)
+            if (SameMetadata(*first, object))
+                return firstId;
+        _classMetas.emplace_back(&object, id);
+        return -1;
     }
 
     void WriteObject(const NrbfObject& object, std::int32_t id)
@@ -133,11 +147,10 @@ private:
         if (object._members.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             Fail("too many members");
 
-        const auto [meta, isNew] = _classMetas.try_emplace(Signature(object), id);
-        if (!isNew) {
+        if (const std::int32_t metadata = MetadataId(object, id); metadata >= 0) {
             U8(NrbfRecord::ClassWithId);
             I32(id);
-            I32(meta->second);
+            I32(metadata);
         } else {
             U8(object._systemClass ? NrbfRecord::SystemClassWithMembersAndTypes : NrbfRecord::ClassWithMembersAndTypes);
             I32(id);
@@ -404,7 +417,8 @@ private:
     std::deque<char> _freshKeys;
     std::map<std::string, std::int32_t> _libraryIds;
     std::set<std::int32_t> _librariesWritten;
-    std::map<std::string, std::int32_t> _classMetas;
+    // The first object of each metadata; the graph being written outlives the emitter.
+    std::vector<std::pair<const NrbfObject*, std::int32_t>> _classMetas;
     std::deque<std::pair<NrbfValue, std::int32_t>> _queue;
 };
 

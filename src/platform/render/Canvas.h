@@ -48,6 +48,10 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // Draws into another renderer and target from now on (a window's picture after a resize),
+    // between frames; what was uploaded to the old renderer is released while it still lives.
+    void Retarget(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+
     // The target's size in pixels.
     int width() const;
     int height() const;

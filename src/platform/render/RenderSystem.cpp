@@ -19,12 +19,21 @@ struct DrawItem {
 };
 
 struct State {
+    // Room for the late game's scene, so that objects coming into play do not allocate.
+    static constexpr std::size_t kReservedRenderers = 4096;
+    State()
+    {
+        renderers.reserve(kReservedRenderers);
+        drawList.reserve(kReservedRenderers);
+    }
     std::vector<Renderer*> renderers; // active and enabled, in no particular order
     std::vector<Camera*> cameras; // active and enabled
     std::vector<Camera*> cameraOrder; // reused each frame
     std::vector<DrawItem> drawList; // reused each frame
     std::uint64_t nextCreationOrder = 1;
-    bool updatedSinceRender = false;
+    // The frame whose time the renderers have taken: a frame drawn twice (a window compares a
+    // frame's fingerprint before drawing it) moves trails and particles once.
+    long updatedFrame = -1;
 };
 
 State& S()
@@ -92,7 +101,7 @@ void RenderSystem::Update() { Update(Time::deltaTime()); }
 
 void RenderSystem::Update(float deltaTime)
 {
-    S().updatedSinceRender = true;
+    S().updatedFrame = Time::frameCount();
     // Index loop: an Advance never changes activity, but stays safe if one did.
     auto& list = S().renderers;
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -102,9 +111,8 @@ void RenderSystem::Update(float deltaTime)
 void RenderSystem::Render(Canvas& canvas)
 {
     State& s = S();
-    if (!s.updatedSinceRender)
+    if (s.updatedFrame != Time::frameCount())
         Update();
-    s.updatedSinceRender = false;
     if (canvas.width() <= 0 || canvas.height() <= 0)
         return;
     if (canvas.width() != Screen::width() || canvas.height() != Screen::height())

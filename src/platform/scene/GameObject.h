@@ -36,6 +36,8 @@ public:
     // Moves this object (and its ownership) under another parent; keeps the world position.
     void SetParent(GameObject& newParent, bool keepWorldPosition = true);
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
+    // Room for that many children, so that objects moved under this one later do not allocate.
+    void ReserveChildren(std::size_t count) { _children.reserve(count); }
     // Depth-first search of the descendants by name; null when none matches.
     GameObject* Find(std::string_view childName);
 

@@ -274,6 +274,15 @@ Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* target)
 
 Canvas::~Canvas() = default;
 
+void Canvas::Retarget(SDL_Renderer* renderer, SDL_Surface* target)
+{
+    const bool fingerprintOnly = _impl->fingerprintOnly;
+    _impl.reset();
+    _impl = std::make_unique<Impl>(renderer, target);
+    _impl->fingerprintOnly = fingerprintOnly;
+    SetView(CanvasView::Pixels(_impl->width, _impl->height));
+}
+
 int Canvas::width() const { return _impl->width; }
 
 int Canvas::height() const { return _impl->height; }

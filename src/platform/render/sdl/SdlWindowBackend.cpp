@@ -70,6 +70,13 @@ SdlWindowBackend::Placement FitToDisplay(std::optional<SdlWindowBackend::Placeme
     return placement;
 }
 
+// Rows of 32-bit pixels with red, green and blue where ARGB8888 has them.
+bool SameLayoutAsArgb(const SDL_Surface* s)
+{
+    return s->format->BytesPerPixel == 4 && s->format->Rmask == 0x00FF0000u && s->format->Gmask == 0x0000FF00u
+        && s->format->Bmask == 0x000000FFu && s->pitch % 4 == 0;
+}
+
 } // namespace
 
 SdlWindowBackend::SdlWindowBackend(const Options& options)
@@ -79,6 +86,9 @@ SdlWindowBackend::SdlWindowBackend(const Options& options)
     ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.windowClass.c_str(), 0);
     // A game keeps the screen awake only while it is played (KeepScreenAwake), not from the start.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The picture is drawn in software; handing it to the display straight (X11 shared memory)
+    // is faster than through a GL texture and keeps a GL driver out of the process (~110 MB).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SdlWindowBackend / cannot start SDL video: ") + SDL_GetError());
     } else {
@@ -94,28 +104,11 @@ SdlWindowBackend::SdlWindowBackend(const Options& options)
         if (!_window)
             Log::Error(std::string("SdlWindowBackend / cannot open a window: ") + SDL_GetError());
     }
-    if (_window) {
+    if (_window)
         SetIcon(options.iconSize, options.iconRgba);
-        const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!_renderer) {
-            Log::Warning(std::string("SdlWindowBackend / no accelerated renderer (") + SDL_GetError()
-                + "); drawing in software");
-            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!_renderer)
-            Log::Error(std::string("SdlWindowBackend / cannot create a renderer: ") + SDL_GetError());
-    }
-    if (_renderer) {
-        _canvas = std::make_unique<Canvas>(_renderer);
-        // Taken as focused until told otherwise: some systems never report the first focus.
-        _minimized = (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
-    } else {
-        // Keeps `canvas()` usable; what is drawn goes nowhere.
-        _fallbackSurface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-        _fallbackRenderer = _fallbackSurface ? SDL_CreateSoftwareRenderer(_fallbackSurface) : nullptr;
-        _canvas = std::make_unique<Canvas>(_fallbackRenderer);
-    }
+    FollowWindowSurface();
+    // Taken as focused until told otherwise: some systems never report the first focus.
+    _minimized = _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 SdlWindowBackend::~SdlWindowBackend()
@@ -123,14 +116,57 @@ SdlWindowBackend::~SdlWindowBackend()
     _canvas.reset();
     if (_renderer)
         SDL_DestroyRenderer(_renderer);
+    if (_frame)
+        SDL_FreeSurface(_frame);
     if (_window)
         SDL_DestroyWindow(_window);
-    if (_fallbackRenderer)
-        SDL_DestroyRenderer(_fallbackRenderer);
-    if (_fallbackSurface)
-        SDL_FreeSurface(_fallbackSurface);
     if (_videoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindowBackend::FollowWindowSurface()
+{
+    SDL_Surface* shown = _window ? SDL_GetWindowSurface(_window) : nullptr;
+    if (_frame && shown == _shown
+        && (!shown || (shown->pixels == _shownPixels && shown->w == _frame->w && shown->h == _frame->h)))
+        return;
+    if (_window && !shown)
+        Log::Error(std::string("SdlWindowBackend / the window has no surface to draw into: ") + SDL_GetError());
+    SDL_Surface* frame = nullptr;
+    bool frameIsShown = false;
+    if (shown && SameLayoutAsArgb(shown)) {
+        frame = SDL_CreateRGBSurfaceWithFormatFrom(
+            shown->pixels, shown->w, shown->h, 32, shown->pitch, SDL_PIXELFORMAT_ARGB8888);
+        frameIsShown = frame != nullptr;
+    }
+    // Another layout is converted at Present; without a window, drawing goes nowhere.
+    if (!frame)
+        frame = SDL_CreateRGBSurfaceWithFormat(
+            0, shown ? shown->w : 1, shown ? shown->h : 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = frame ? SDL_CreateSoftwareRenderer(frame) : nullptr;
+    if (!renderer) {
+        Log::Error(std::string("SdlWindowBackend / cannot draw into the window: ") + SDL_GetError());
+        if (frame)
+            SDL_FreeSurface(frame);
+        // Keeps `canvas()` usable; what is drawn goes nowhere.
+        if (!_canvas)
+            _canvas = std::make_unique<Canvas>(nullptr);
+        return;
+    }
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (_canvas)
+        _canvas->Retarget(renderer, frame);
+    else
+        _canvas = std::make_unique<Canvas>(renderer, frame);
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_frame)
+        SDL_FreeSurface(_frame);
+    _renderer = renderer;
+    _frame = frame;
+    _frameIsShown = frameIsShown;
+    _shown = shown;
+    _shownPixels = shown ? shown->pixels : nullptr;
 }
 
 void SdlWindowBackend::SetIcon(int size, const std::vector<std::uint8_t>& rgba)
@@ -147,23 +183,9 @@ void SdlWindowBackend::SetIcon(int size, const std::vector<std::uint8_t>& rgba)
     SDL_FreeSurface(icon);
 }
 
-int SdlWindowBackend::width() const
-{
-    int w = 0;
-    int h = 0;
-    if (_renderer && SDL_GetRendererOutputSize(_renderer, &w, &h) == 0)
-        return w;
-    return 1;
-}
+int SdlWindowBackend::width() const { return _frame ? _frame->w : 1; }
 
-int SdlWindowBackend::height() const
-{
-    int w = 0;
-    int h = 0;
-    if (_renderer && SDL_GetRendererOutputSize(_renderer, &w, &h) == 0)
-        return h;
-    return 1;
-}
+int SdlWindowBackend::height() const { return _frame ? _frame->h : 1; }
 
 int SdlWindowBackend::windowWidth() const
 {
@@ -186,8 +208,13 @@ int SdlWindowBackend::windowHeight() const
 void SdlWindowBackend::Present()
 {
     _canvas->Flush();
-    if (_renderer)
-        SDL_RenderPresent(_renderer);
+    SDL_RenderFlush(_renderer);
+    if (!_shown)
+        return;
+    if (!_frameIsShown)
+        SDL_BlitSurface(_frame, nullptr, _shown, nullptr);
+    if (SDL_UpdateWindowSurface(_window) != 0)
+        Log::Warning(std::string("SdlWindowBackend.Present() / ") + SDL_GetError());
 }
 
 bool SdlWindowBackend::ReadPixels(std::vector<std::uint8_t>& rgba)
@@ -212,6 +239,7 @@ void SdlWindowBackend::PumpEvents()
 {
     PollEvents(
         [this](const SDL_Event& e) { SdlInputPump::Handle(e, windowWidth(), windowHeight(), width(), height()); });
+    FollowWindowSurface();
     Screen::Set(width(), height());
 }
 

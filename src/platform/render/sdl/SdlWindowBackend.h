@@ -14,9 +14,11 @@ struct SDL_Renderer;
 struct SDL_Surface;
 union SDL_Event;
 
-// The desktop window: an SDL window with an SDL renderer (accelerated when possible, else
-// software), vsync, resizable. Owns the event loop: window events are kept here and every event
-// is also handed to a listener (the input layer). F11 and Alt+Enter toggle fullscreen.
+// The desktop window, resizable: frames are drawn by the same software canvas as the offscreen
+// picture, straight into the window's own surface (fetched again after a resize), so a window
+// shows the very pixels the headless runner draws. Owns the event loop: window events are kept
+// here and every event is also handed to a listener (the input layer). F11 and Alt+Enter toggle
+// fullscreen.
 class SdlWindowBackend final : public RenderBackend {
 public:
     enum class Event { CloseRequested, FocusLost, FocusGained, Minimized, Restored, Resized };
@@ -42,7 +44,6 @@ public:
         // RGBA rows, top first, of a square picture; empty: the system's default icon.
         int iconSize = 0;
         std::vector<std::uint8_t> iconRgba;
-        bool vsync = true;
         bool resizable = true;
     };
 
@@ -52,7 +53,7 @@ public:
     SdlWindowBackend& operator=(const SdlWindowBackend&) = delete;
 
     // False when no window could be opened (no display): one log line, and drawing goes nowhere.
-    bool valid() const { return _window != nullptr && _renderer != nullptr; }
+    bool valid() const { return _window != nullptr && _shown != nullptr; }
 
     Canvas& canvas() override { return *_canvas; }
     // The drawable size in pixels (larger than the window size on high-density screens).
@@ -75,7 +76,8 @@ public:
     // Reads all pending events; window events update the state below and reach `onEvent`; every
     // event (window events too) is handed to `forward`.
     void PollEvents(const std::function<void(const SDL_Event&)>& forward = {});
-    // Reads all pending events into the input queue; the screen takes the drawable's size.
+    // Reads all pending events into the input queue; the picture follows the window's size and
+    // the screen takes it.
     void PumpEvents();
     // Sleeps until an event is pending or `milliseconds` pass; true when one is pending.
     bool WaitForEvent(int milliseconds);
@@ -107,11 +109,18 @@ private:
     void Raise(Event event);
     void RememberWindowed();
     void SetIcon(int size, const std::vector<std::uint8_t>& rgba);
+    // Points the canvas at the window's surface when SDL has made a new one (first use, resize).
+    void FollowWindowSurface();
 
     SDL_Window* _window = nullptr;
+    // The window's surface, SDL's; null without a window.
+    SDL_Surface* _shown = nullptr;
+    void* _shownPixels = nullptr;
+    // What the canvas draws into: 32-bit ARGB over the shown surface's own pixels when its layout
+    // is that (the alpha byte unused), else a picture of its own copied over at Present.
+    SDL_Surface* _frame = nullptr;
+    bool _frameIsShown = false;
     SDL_Renderer* _renderer = nullptr;
-    SDL_Surface* _fallbackSurface = nullptr;
-    SDL_Renderer* _fallbackRenderer = nullptr;
     std::unique_ptr<Canvas> _canvas;
     Placement _windowed;
     bool _videoStarted = false;

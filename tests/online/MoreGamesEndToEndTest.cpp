@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const bool kEnvironment = [] {
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-    unsetenv("TUMBLESHOT_SERVICE_URL");
-    setenv("TUMBLESHOT_CLIENT_SECRET", ServiceProcess::kSecret, 1);
-    return true;
-}();
-
 constexpr const char* kLoadFailure = "Failed to load data.\nPlease run the app again!";
 
 // A first start: the five pages of the guide, then the title.

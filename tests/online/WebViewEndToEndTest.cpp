@@ -17,14 +17,6 @@
 
 namespace {
 
-const bool kEnvironment = [] {
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-    unsetenv("TUMBLESHOT_SERVICE_URL");
-    setenv("TUMBLESHOT_CLIENT_SECRET", ServiceProcess::kSecret, 1);
-    return true;
-}();
-
 // A first start: the five pages of the guide, then the title.
 constexpr const char* kToTitle = "until popup=HowToPlay max 600\nframes 30\n"
                                  "click _button_ScreenTouch\nclick _button_ScreenTouch\nclick _button_ScreenTouch\n"

@@ -9,6 +9,7 @@
 #include "online/FN.h"
 #include "online/WebViewController.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/PngFile.h"
 #include "platform/storage/PreferenceStore.h"
@@ -246,6 +247,12 @@ TEST_F(WebViewWindow, TheRankingPageShowsThePlayersRowAndItsCloseButtonClosesIt)
         std::to_string(view->y + 30), "click", "1" });
     ASSERT_TRUE(RunUntil([] { return !Web().rankingWebView; }));
     EXPECT_TRUE(Said("the ranking page says: close"));
+    // No window manager here hands the keyboard back: the game takes it itself.
+    const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n')); };
+    const std::string game
+        = firstLine(ChildProcess::Output({ "xdotool", "search", "--onlyvisible", "--name", "^Tumbleshot$" }));
+    ASSERT_TRUE(RunUntil([&] { return firstLine(ChildProcess::Output({ "xdotool", "getwindowfocus" })) == game; }, 5s));
+    EXPECT_FALSE(Device::OwnWindowFocused());
 }
 
 TEST_F(WebViewWindow, EscapeGoesBackOnePageThenClosesTheView)

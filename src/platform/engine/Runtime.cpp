@@ -30,6 +30,7 @@
 #include "platform/webview/WebViewFactory.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -73,12 +74,23 @@ void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
         Device::SetURLOpener(options.urlOpener);
 }
 
-// Views in their own helper process, over the game window and following it.
+// Views in their own helper process, over the game window and following it. While one is open the
+// game does not count as in the background (the page has the keyboard); when the last one goes,
+// the game window takes the keyboard back, as a window manager may not hand it over.
 void UseHelperViews(SdlWindowBackend& window)
 {
-    WebViewFactory::Use([&window](const std::string& name) -> std::unique_ptr<WebView> {
+    auto open = std::make_shared<int>(0);
+    WebViewFactory::Use([&window, open](const std::string& name) -> std::unique_ptr<WebView> {
         ProcessWebView::Options options;
         options.title = name;
+        ++*open;
+        Device::OwnWindowFocused(true);
+        options.gone = [&window, open] {
+            if (--*open > 0)
+                return;
+            Device::OwnWindowFocused(false);
+            window.TakeFocus();
+        };
         auto parent = [&window] {
             const SdlWindowBackend::NativeWindow native = window.nativeWindow();
             return WebViewParent { native.x11Window, native.x, native.y, window.windowWidth(), window.windowHeight(),

@@ -67,12 +67,18 @@ std::string LoggedAddress(const std::string& url)
 
 ProcessWebView::ProcessWebView(ParentSource parent, const WebViewMargins& margins, const Options& options)
     : _parent(std::move(parent))
+    , _gone(options.gone)
     , _margins(margins)
 {
     Start(options);
 }
 
-ProcessWebView::~ProcessWebView() { StopHelper(); }
+ProcessWebView::~ProcessWebView()
+{
+    StopHelper();
+    if (_gone)
+        _gone();
+}
 
 std::string ProcessWebView::HelperPath(const Options& options)
 {

@@ -21,6 +21,8 @@ public:
         std::string helperPath;
         // The window's title (the view's name).
         std::string title = "Tumbleshot";
+        // Run once when the view is deleted, after its helper is gone.
+        std::function<void()> gone;
     };
 
     // Starts the helper. When it cannot start, one log line, and the closed callback at the
@@ -63,6 +65,7 @@ private:
     void StopHelper();
 
     ParentSource _parent;
+    std::function<void()> _gone;
     WebViewMargins _margins;
     WebViewGeometry _sentGeometry;
     bool _geometrySent = false;

@@ -205,6 +205,14 @@ int SdlWindowBackend::windowHeight() const
     return h;
 }
 
+void SdlWindowBackend::TakeFocus()
+{
+    if (!_window)
+        return;
+    SDL_RaiseWindow(_window);
+    SDL_SetWindowInputFocus(_window);
+}
+
 void SdlWindowBackend::Present()
 {
     _canvas->Flush();

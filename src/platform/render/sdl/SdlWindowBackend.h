@@ -72,6 +72,8 @@ public:
         int y = 0;
     };
     NativeWindow nativeWindow() const;
+    // Raises the window and gives it the keyboard.
+    void TakeFocus();
 
     // Reads all pending events; window events update the state below and reach `onEvent`; every
     // event (window events too) is handed to `forward`.

@@ -4,6 +4,7 @@
 #include "store/SaveData.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // File "PromoCondition". A new record's expiry times are the local time of its creation.
@@ -16,5 +17,9 @@ public:
     NrbfDateTime _expiredTime_RequestFacebookVisit = NrbfDateTime::NowLocal();
 
     NrbfValue ToNrbf(const std::string& library) const override;
+    std::shared_ptr<const SaveData> Snapshot() const override
+    {
+        return std::make_shared<SaveData_PromoCondition>(*this);
+    }
     static std::optional<SaveData_PromoCondition> FromNrbf(const NrbfValue& value, std::string& error);
 };

@@ -17,9 +17,6 @@ public:
     NrbfDateTime _expiredTime_RequestFacebookVisit = NrbfDateTime::NowLocal();
 
     NrbfValue ToNrbf(const std::string& library) const override;
-    std::shared_ptr<const SaveData> Snapshot() const override
-    {
-        return std::make_shared<SaveData_PromoCondition>(*this);
-    }
+    std::shared_ptr<const SaveData> Snapshot() const override;
     static std::optional<SaveData_PromoCondition> FromNrbf(const NrbfValue& value, std::string& error);
 };

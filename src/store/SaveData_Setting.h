@@ -16,6 +16,6 @@ public:
     bool _onDarkMode = false;
 
     NrbfValue ToNrbf(const std::string& library) const override;
-    std::shared_ptr<const SaveData> Snapshot() const override { return std::make_shared<SaveData_Setting>(*this); }
+    std::shared_ptr<const SaveData> Snapshot() const override;
     static std::optional<SaveData_Setting> FromNrbf(const NrbfValue& value, std::string& error);
 };

@@ -66,8 +66,9 @@ void BM_GameSave(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(f.bytes.size());
 }
 
-// What the frame's thread pays for a save when the writer thread puts it on disk: the bytes made
-// and handed over (a save of the same file still queued takes the new bytes in its place).
+// What the frame's thread pays for a save when the writer thread puts it on disk: the record
+// copied and handed over (a save of the same file still queued takes the new copy in its place);
+// the writer thread makes the bytes.
 void BM_GameSaveHandOff(benchmark::State& state)
 {
     SaveFixture& f = Fixture();

@@ -2,6 +2,7 @@
 
 #include "store/RecordReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -46,6 +47,32 @@ std::shared_ptr<NrbfObject> ListToNrbf(const std::vector<std::shared_ptr<T>>& it
     list->Add("_size", NrbfType::Primitive(NrbfPrimitive::Int32), count);
     list->Add("_version", NrbfType::Primitive(NrbfPrimitive::Int32), count);
     return list;
+}
+
+// The items are copied into one block that the copied list points into: a few allocations a list,
+// not one an item. A field's lists are short, so a repeat is found by a scan.
+template <class T>
+std::shared_ptr<std::vector<std::shared_ptr<T>>> CopyList(const std::shared_ptr<std::vector<std::shared_ptr<T>>>& list)
+{
+    if (!list)
+        return nullptr;
+    const std::vector<std::shared_ptr<T>>& items = *list;
+    auto values = std::make_shared<std::vector<T>>();
+    values->reserve(items.size());
+    auto copy = std::make_shared<std::vector<std::shared_ptr<T>>>();
+    copy->reserve(items.size());
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        const auto first = std::find(items.begin(), item, *item);
+        if (!*item) {
+            copy->emplace_back();
+        } else if (first != item) {
+            copy->push_back((*copy)[static_cast<std::size_t>(first - items.begin())]);
+        } else {
+            values->push_back(**item);
+            copy->emplace_back(values, &values->back());
+        }
+    }
+    return copy;
 }
 
 // Reads a list's items in use; the same item object read twice gives the same record.
@@ -186,6 +213,15 @@ std::string GameStatus::ValidationError() const
         if (!pickUp || !InCell(pickUp->_locationX, pickUp->_locationY))
             return "a pickup is outside the grid";
     return {};
+}
+
+std::shared_ptr<GameStatus> GameStatus::Snapshot() const
+{
+    // The copy shares the lists at first; they are replaced at once.
+    auto copy = std::make_shared<GameStatus>(*this);
+    copy->_brickData_List = CopyList(_brickData_List);
+    copy->_pickUpData_List = CopyList(_pickUpData_List);
+    return copy;
 }
 
 std::shared_ptr<NrbfObject> GameStatus::ToNrbf(const std::string& library) const

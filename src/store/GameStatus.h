@@ -50,6 +50,9 @@ public:
     // Empty when the status is one a game can resume from, else what is wrong with it.
     std::string ValidationError() const;
 
+    // A copy with lists and items of its own, which the game's later changes do not reach; an item
+    // listed twice stays one item, as its file has it.
+    std::shared_ptr<GameStatus> Snapshot() const;
     std::shared_ptr<NrbfObject> ToNrbf(const std::string& library) const;
     // A status read from a save file, checked as untrusted input; null with `error` set when the
     // object is not a valid GameStatus.

@@ -12,6 +12,14 @@ NrbfValue SaveData_GameStatus::ToNrbf(const std::string& library) const
     return object;
 }
 
+std::shared_ptr<const SaveData> SaveData_GameStatus::Snapshot() const
+{
+    auto copy = std::make_shared<SaveData_GameStatus>();
+    if (_status)
+        copy->_status = _status->Snapshot();
+    return copy;
+}
+
 std::optional<SaveData_GameStatus> SaveData_GameStatus::FromNrbf(const NrbfValue& value, std::string& error)
 {
     RecordReader reader(value, "SaveData_GameStatus");

@@ -12,5 +12,6 @@ public:
     std::shared_ptr<GameStatus> _status;
 
     NrbfValue ToNrbf(const std::string& library) const override;
+    std::shared_ptr<const SaveData> Snapshot() const override;
     static std::optional<SaveData_GameStatus> FromNrbf(const NrbfValue& value, std::string& error);
 };

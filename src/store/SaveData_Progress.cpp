@@ -11,6 +11,11 @@ NrbfValue SaveData_Progress::ToNrbf(const std::string& library) const
     return object;
 }
 
+std::shared_ptr<const SaveData> SaveData_Progress::Snapshot() const
+{
+    return std::make_shared<SaveData_Progress>(*this);
+}
+
 std::optional<SaveData_Progress> SaveData_Progress::FromNrbf(const NrbfValue& value, std::string& error)
 {
     RecordReader reader(value, "SaveData_Progress");

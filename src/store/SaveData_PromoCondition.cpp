@@ -15,6 +15,11 @@ NrbfValue SaveData_PromoCondition::ToNrbf(const std::string& library) const
     return object;
 }
 
+std::shared_ptr<const SaveData> SaveData_PromoCondition::Snapshot() const
+{
+    return std::make_shared<SaveData_PromoCondition>(*this);
+}
+
 std::optional<SaveData_PromoCondition> SaveData_PromoCondition::FromNrbf(const NrbfValue& value, std::string& error)
 {
     RecordReader reader(value, "SaveData_PromoCondition");

@@ -4,6 +4,7 @@
 #include "store/SaveData.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // File "PromoCondition". A new record's expiry times are the local time of its creation.
@@ -16,5 +17,6 @@ public:
     NrbfDateTime _expiredTime_RequestFacebookVisit = NrbfDateTime::NowLocal();
 
     NrbfValue ToNrbf(const std::string& library) const override;
+    std::shared_ptr<const SaveData> Snapshot() const override;
     static std::optional<SaveData_PromoCondition> FromNrbf(const NrbfValue& value, std::string& error);
 };

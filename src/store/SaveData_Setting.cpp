@@ -15,6 +15,8 @@ NrbfValue SaveData_Setting::ToNrbf(const std::string& library) const
     return object;
 }
 
+std::shared_ptr<const SaveData> SaveData_Setting::Snapshot() const { return std::make_shared<SaveData_Setting>(*this); }
+
 std::optional<SaveData_Setting> SaveData_Setting::FromNrbf(const NrbfValue& value, std::string& error)
 {
     RecordReader reader(value, "SaveData_Setting");

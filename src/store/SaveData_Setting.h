@@ -2,6 +2,7 @@
 
 #include "store/SaveData.h"
 
+#include <memory>
 #include <optional>
 
 // File "d2".
@@ -15,5 +16,6 @@ public:
     bool _onDarkMode = false;
 
     NrbfValue ToNrbf(const std::string& library) const override;
+    std::shared_ptr<const SaveData> Snapshot() const override;
     static std::optional<SaveData_Setting> FromNrbf(const NrbfValue& value, std::string& error);
 };

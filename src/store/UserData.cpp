@@ -103,13 +103,17 @@ void UserData::Save(const SaveData& data)
     }
     if (_unreadable.contains(typeid(data)))
         return;
-    NrbfWriteResult written = NrbfWriter::Write(data.ToNrbf(NrbfWriter::RecordLibrary()));
-    if (!written.Ok()) {
-        Log::Error("UserData.Save() / " + found->second + ": " + written._error);
-        return;
-    }
-    // Only the bytes are made here; the writer thread puts them on disk.
-    SaveWriter::Instance().Save(PathOf(typeid(data)), std::move(written._bytes), found->second);
+    // Only a copy of the record is taken here; the writer thread makes its bytes and writes them.
+    SaveWriter::Instance().Save(
+        PathOf(typeid(data)),
+        [record = data.Snapshot(), library = NrbfWriter::RecordLibrary()](
+            std::vector<std::byte>& bytes, std::string& error) {
+            NrbfWriteResult written = NrbfWriter::Write(record->ToNrbf(library));
+            bytes = std::move(written._bytes);
+            error = std::move(written._error);
+            return error.empty();
+        },
+        found->second);
 }
 
 std::int32_t UserData::_Score_Best() { return _progress._score_Best; }

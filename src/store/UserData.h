@@ -28,9 +28,9 @@ public:
 
     template <class T> static T Load() { return TryLoad<T>().value_or(T {}); }
     static SaveData_Setting LoadSetting();
-    // Turns the record into bytes and hands them to SaveWriter, which replaces the file
-    // atomically; a failure is logged and the old file kept. Skipped for a record whose file
-    // could not be read at start-up.
+    // Hands a copy of the record to SaveWriter, which makes its bytes and replaces the file
+    // atomically; a failure is logged with the file's tag and the old file kept. Skipped for a
+    // record whose file could not be read at start-up.
     static void Save(const SaveData& data);
 
     static std::int32_t _Score_Best();

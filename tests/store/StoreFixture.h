@@ -3,6 +3,7 @@
 #include "online/FN.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/TempFolder.h"
 #include "store/UserData.h"
 
@@ -22,6 +23,8 @@ protected:
     }
     ~StoreFixture() override
     {
+        SaveWriter::Instance().SetMode(SaveWriter::Mode::Immediate);
+        SaveWriter::Instance().SetWriteSeam(nullptr);
         Log::SetSink(nullptr);
         Log::SetEcho(true);
     }

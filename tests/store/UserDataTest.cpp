@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -286,6 +287,76 @@ TEST_F(UserDataTest, SavedGameKeepsTheCallersObject)
     ASSERT_EQ(bricks.size(), 13u);
     EXPECT_EQ(bricks[12], bricks[0]);
     EXPECT_NE(bricks[1], bricks[0]);
+}
+
+TEST_F(UserDataTest, ASaveWritesTheRecordAsItWasWhenSaved)
+{
+    UserData::Initialize();
+    struct Case {
+        const char* name;
+        std::function<void(GameStatus&)> change;
+    };
+    const Case cases[] = {
+        { "its values", [](GameStatus& s) { s._ballCount = 99, s._currentTurn = 42, s._shootStarted = false; } },
+        { "a brick and a pickup in place",
+            [](GameStatus& s) { (*s._brickData_List)[3]->_hp = 5, (*s._pickUpData_List)[0]->_locationX = 0; } },
+        { "the lists' items", [](GameStatus& s) { s._brickData_List->pop_back(), s._pickUpData_List->clear(); } },
+        { "the lists themselves",
+            [](GameStatus& s) {
+                s._brickData_List = std::make_shared<BrickDataList>(), s._pickUpData_List = nullptr;
+            } },
+    };
+    SaveWriter& writer = SaveWriter::Instance();
+    writer.SetMode(SaveWriter::Mode::Background);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto status = MidVolleyStatus();
+        // The same brick twice is one object in the file, in the copy too.
+        status->_brickData_List->push_back((*status->_brickData_List)[3]);
+        SaveData_GameStatus record;
+        record._status = status;
+        const std::vector<std::byte> expected = NrbfWriter::Write(record.ToNrbf(NrbfWriter::RecordLibrary()))._bytes;
+        // The writer makes the bytes only once the game has changed the record.
+        std::promise<void> changed;
+        writer.SetWriteSeam([gate = changed.get_future().share()](const std::filesystem::path&) { gate.wait(); });
+        UserData::_GameStatus(status);
+        c.change(*status);
+        changed.set_value();
+        writer.Drain();
+        EXPECT_EQ(ReadFile("g"), expected);
+    }
+    EXPECT_TRUE(_lines.empty());
+}
+
+TEST_F(UserDataTest, ARecordThatCannotBeMadeIntoBytesIsLoggedOnceWithItsTag)
+{
+    UserData::Initialize();
+    UserData::_PlayCount(3);
+    const std::vector<std::byte> saved = ReadFile("PromoCondition");
+    const NrbfDateTime rate = UserData::_ExpiredTime_RequestRate();
+    const NrbfDateTime outOfRange(-1, NrbfDateTime::Kind::Local);
+    SaveWriter& writer = SaveWriter::Instance();
+    for (const SaveWriter::Mode mode : { SaveWriter::Mode::Immediate, SaveWriter::Mode::Background }) {
+        SCOPED_TRACE(mode == SaveWriter::Mode::Immediate ? "immediate" : "background");
+        writer.SetMode(mode);
+        _lines.clear();
+        UserData::_ExpiredTime_RequestRate(outOfRange);
+        UserData::_PlayCount(4);
+        UserData::_IsRated(true);
+        writer.Drain();
+        ASSERT_EQ(_lines.size(), 1u);
+        EXPECT_NE(_lines[0].find("SaveWriter.Save() / PromoCondition ("), std::string::npos) << _lines[0];
+        EXPECT_NE(_lines[0].find("out of range"), std::string::npos) << _lines[0];
+        EXPECT_EQ(ReadFile("PromoCondition"), saved);
+        EXPECT_TRUE(UserData::_IsRated());
+        UserData::_ExpiredTime_RequestRate(rate);
+        UserData::_IsRated(false);
+        UserData::_PlayCount(3);
+        writer.Drain();
+        ASSERT_EQ(_lines.size(), 2u);
+        EXPECT_NE(_lines[1].find("PromoCondition is saved again"), std::string::npos) << _lines[1];
+        EXPECT_EQ(ReadFile("PromoCondition"), saved);
+    }
 }
 
 TEST_F(UserDataTest, ARecordThatCannotBeReadIsNeverOverwritten)

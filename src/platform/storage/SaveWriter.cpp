@@ -35,12 +35,22 @@ SaveWriter::Mode SaveWriter::mode() const
 
 void SaveWriter::Save(const std::filesystem::path& path, std::vector<std::byte> bytes, std::string_view tag)
 {
+    Queue(Job { path, std::move(bytes), nullptr, std::string(tag) });
+}
+
+void SaveWriter::Save(const std::filesystem::path& path, Build build, std::string_view tag)
+{
+    Queue(Job { path, {}, std::move(build), std::string(tag) });
+}
+
+void SaveWriter::Queue(Job job)
+{
     std::unique_lock lock(_mutex);
     ++_stats.requested;
     if (_mode == Mode::Immediate) {
         lock.unlock();
         std::vector<Report> reports;
-        const bool written = Write(Job { path, std::move(bytes), std::string(tag) }, reports);
+        const bool written = Write(job, reports);
         lock.lock();
         ++(written ? _stats.written : _stats.failed);
         _reports.insert(_reports.end(), reports.begin(), reports.end());
@@ -49,14 +59,15 @@ void SaveWriter::Save(const std::filesystem::path& path, std::vector<std::byte> 
         return;
     }
     const auto queued
-        = std::find_if(_queue.begin(), _queue.end(), [&path](const Job& job) { return job.path == path; });
+        = std::find_if(_queue.begin(), _queue.end(), [&job](const Job& other) { return other.path == job.path; });
     if (queued != _queue.end()) {
-        queued->bytes = std::move(bytes);
-        queued->tag = tag;
+        queued->bytes = std::move(job.bytes);
+        queued->build = std::move(job.build);
+        queued->tag = std::move(job.tag);
         ++_stats.replaced;
         return;
     }
-    _queue.push_back(Job { path, std::move(bytes), std::string(tag) });
+    _queue.push_back(std::move(job));
     lock.unlock();
     _queued.notify_one();
 }
@@ -98,12 +109,14 @@ void SaveWriter::Loop()
         // Stopping writes what is queued first.
         if (_queue.empty())
             break;
-        const Job job = std::move(_queue.front());
+        Job job = std::move(_queue.front());
         _queue.pop_front();
         _writing = true;
         lock.unlock();
         std::vector<Report> reports;
         const bool written = Write(job, reports);
+        // Freed before the lock is taken again: a save asked for meanwhile does not wait for it.
+        job = {};
         lock.lock();
         _writing = false;
         ++(written ? _stats.written : _stats.failed);
@@ -115,7 +128,7 @@ void SaveWriter::Loop()
     _idle.notify_all();
 }
 
-bool SaveWriter::Write(const Job& job, std::vector<Report>& reports)
+bool SaveWriter::Write(Job& job, std::vector<Report>& reports)
 {
     WriteSeam seam;
     {
@@ -125,7 +138,10 @@ bool SaveWriter::Write(const Job& job, std::vector<Report>& reports)
     if (seam)
         seam(job.path);
     std::string error;
-    const bool written = AtomicFile::TryWrite(job.path, job.bytes, error);
+    const bool built = !job.build || job.build(job.bytes, error);
+    if (!built)
+        error = "its bytes could not be made: " + error;
+    const bool written = built && AtomicFile::TryWrite(job.path, job.bytes, error);
     const auto failing = _failing.find(job.tag);
     if (!written && failing == _failing.end()) {
         _failing.insert(job.tag);

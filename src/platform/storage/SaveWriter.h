@@ -14,11 +14,11 @@
 #include <vector>
 
 // The game's saves, each a whole file replaced through AtomicFile, written in the order they were
-// asked for. With a writer thread the caller only hands over the bytes; the thread writes,
-// fsyncs and renames them while the frame goes on. Every save asked for before another is on disk
-// (as asked, or in a later version) before that other one is: a kill leaves no later file beside
-// an earlier one it relied on. A failure is logged once with the file's tag, and again only after
-// a save of that file has succeeded in between.
+// asked for. With a writer thread the caller only hands over the bytes, or what makes them; the
+// thread makes, writes, fsyncs and renames them while the frame goes on. Every save asked for
+// before another is on disk (as asked, or in a later version) before that other one is: a kill
+// leaves no later file beside an earlier one it relied on. A failure is logged once with the file's tag, and again only
+// after a save of that file has succeeded in between; bytes that could not be made fail like a write.
 class SaveWriter {
 public:
     enum class Mode {
@@ -53,6 +53,11 @@ public:
     // Replaces `path` with `bytes`. A save of the same path that waits in the queue, not yet
     // begun, takes the new bytes in its place; otherwise the save joins the end of the queue.
     void Save(const std::filesystem::path& path, std::vector<std::byte> bytes, std::string_view tag);
+    // Makes a save's bytes on the thread that writes them; false with `error` set when it cannot.
+    // It must own what it reads: the caller goes on changing its own data.
+    using Build = std::function<bool(std::vector<std::byte>& bytes, std::string& error)>;
+    // Replaces `path` with what `build` makes, in the queue's place as above.
+    void Save(const std::filesystem::path& path, Build build, std::string_view tag);
     // Returns once every save asked for so far is on disk or has failed, and logs what failed.
     void Drain();
     // Called at the end of every frame: logs the writer thread's failures on the frame's
@@ -68,7 +73,9 @@ public:
 private:
     struct Job {
         std::filesystem::path path;
+        // The bytes, or empty until `build` has made them.
         std::vector<std::byte> bytes;
+        Build build;
         std::string tag;
     };
 
@@ -79,9 +86,10 @@ private:
     };
 
     SaveWriter() = default;
+    void Queue(Job job);
     void Loop();
-    // Writes one save; true when it is on disk.
-    bool Write(const Job& job, std::vector<Report>& reports);
+    // Makes and writes one save; true when it is on disk.
+    bool Write(Job& job, std::vector<Report>& reports);
     void LogReports();
     void StopThread();
 

@@ -207,3 +207,44 @@ TEST_F(SaveWriterTest, TheWriterThreadFollowsNoLinkAndLeavesNoTemporary)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string> { "g", "outside" }));
 }
+
+TEST_F(SaveWriterTest, BytesAreMadeByTheThreadThatWritesAndBytesNotMadeFailLikeAWrite)
+{
+    SaveWriter& writer = SaveWriter::Instance();
+    bool fails = true;
+    std::thread::id madeOn;
+    const SaveWriter::Build build = [&](std::vector<std::byte>& bytes, std::string& error) {
+        madeOn = std::this_thread::get_id();
+        if (fails) {
+            error = "no bytes for you";
+            return false;
+        }
+        bytes = Bytes("made");
+        return true;
+    };
+    for (const SaveWriter::Mode mode : { SaveWriter::Mode::Immediate, SaveWriter::Mode::Background }) {
+        const bool immediate = mode == SaveWriter::Mode::Immediate;
+        SCOPED_TRACE(immediate ? "immediate" : "background");
+        writer.SetMode(mode);
+        LogCapture log;
+        const SaveWriter::Stats before = writer.stats();
+        fails = true;
+        for (int i = 0; i < 3; ++i) {
+            writer.Save(File("g"), build, "g");
+            writer.Drain();
+        }
+        EXPECT_EQ(madeOn == std::this_thread::get_id(), immediate);
+        EXPECT_EQ(ReadText(File("g")), "<none>");
+        EXPECT_EQ(writer.stats().failed - before.failed, 3u);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("SaveWriter.Save() / g ("), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("no bytes for you"), std::string::npos) << log.lines[0];
+        fails = false;
+        writer.Save(File("g"), build, "g");
+        writer.Drain();
+        EXPECT_EQ(ReadText(File("g")), "made");
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[1].find("g is saved again"), std::string::npos) << log.lines[1];
+        std::filesystem::remove(File("g"));
+    }
+}

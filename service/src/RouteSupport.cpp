@@ -1,5 +1,7 @@
 #include "RouteSupport.h"
 
+#include "platform/core/Hex.h"
+
 #include <cctype>
 #include <stdexcept>
 
@@ -49,23 +51,14 @@ bool RouteSupport::IsId(const std::string& id)
 
 std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
 {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] != '%') {
             out += raw[i];
             continue;
         }
-        const int high = i + 1 < raw.size() ? hex(raw[i + 1]) : -1;
-        const int low = i + 2 < raw.size() ? hex(raw[i + 2]) : -1;
+        const int high = i + 1 < raw.size() ? Hex::Digit(raw[i + 1]) : -1;
+        const int low = i + 2 < raw.size() ? Hex::Digit(raw[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);

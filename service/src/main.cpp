@@ -1,6 +1,6 @@
-#include "AdminCommand.h"
-#include "Database.h"
-#include "ServeCommand.h"
+#include "admin/AdminCommand.h"
+#include "admin/ServeCommand.h"
+#include "store/Database.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "ServiceTest.h"
 
-#include "Store.h"
+#include "store/Store.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

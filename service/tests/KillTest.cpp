@@ -1,7 +1,7 @@
 #include "ServiceTest.h"
 
-#include "ServiceClock.h"
-#include "Store.h"
+#include "core/ServiceClock.h"
+#include "store/Store.h"
 
 #include <atomic>
 #include <map>

@@ -1,5 +1,5 @@
-#include "MoreGamesSamples.h"
 #include "ServiceTest.h"
+#include "core/MoreGamesSamples.h"
 
 #include <fstream>
 

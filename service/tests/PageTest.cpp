@@ -1,9 +1,9 @@
 #include "ServiceTest.h"
 
-#include "Crypto.h"
-#include "RankingPage.h"
-#include "ServiceClock.h"
-#include "Store.h"
+#include "core/ServiceClock.h"
+#include "crypto/Crypto.h"
+#include "pages/RankingPage.h"
+#include "store/Store.h"
 
 #include <regex>
 

@@ -1,8 +1,8 @@
 #include "ServiceTest.h"
 
-#include "Crypto.h"
 #include "PostgresCluster.h"
-#include "Store.h"
+#include "crypto/Crypto.h"
+#include "store/Store.h"
 
 #include <fstream>
 #include <httplib.h>

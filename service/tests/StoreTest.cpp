@@ -1,9 +1,9 @@
 #include "ServiceTest.h"
 
-#include "PostgresDatabase.h"
-#include "Schema.h"
-#include "SqliteDatabase.h"
-#include "Store.h"
+#include "store/PostgresDatabase.h"
+#include "store/Schema.h"
+#include "store/SqliteDatabase.h"
+#include "store/Store.h"
 
 #include <thread>
 

@@ -1,11 +1,11 @@
-#include "AppVersion.h"
-#include "Crypto.h"
-#include "Html.h"
-#include "RateLimiter.h"
-#include "RouteSupport.h"
-#include "ServiceClock.h"
-#include "SignInPage.h"
-#include "WireDate.h"
+#include "core/AppVersion.h"
+#include "core/ServiceClock.h"
+#include "core/WireDate.h"
+#include "crypto/Crypto.h"
+#include "http/RateLimiter.h"
+#include "pages/Html.h"
+#include "pages/SignInPage.h"
+#include "routes/RouteSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,82 @@
+#include "crypto/Crypto.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::string Hex(const unsigned char* bytes, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string Crypto::RandomId(size_t length)
+{
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string out;
+    unsigned char bytes[64];
+    while (out.size() < length) {
+        if (RAND_bytes(bytes, sizeof bytes) != 1)
+            throw std::runtime_error("RAND_bytes failed");
+        // 248 = 4 * 62: bytes from it up are dropped so every character is equally likely.
+        for (const unsigned char b : bytes)
+            if (b < 248 && out.size() < length)
+                out += alphabet[b % alphabet.size()];
+    }
+    return out;
+}
+
+std::string Crypto::Sha256Hex(const std::string& data)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
+    return Hex(digest, sizeof digest);
+}
+
+std::string Crypto::S256Challenge(const std::string& verifier)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    unsigned bits = 0;
+    int held = 0;
+    for (const unsigned char b : digest) {
+        bits = (bits << 8) | b;
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out += alphabet[(bits >> held) & 63];
+        }
+    }
+    if (held > 0)
+        out += alphabet[(bits << (6 - held)) & 63];
+    return out;
+}
+
+std::string Crypto::PasswordHash(const std::string& password, const std::string& salt)
+{
+    std::vector<unsigned char> key(32);
+    if (EVP_PBE_scrypt(password.data(), password.size(), reinterpret_cast<const unsigned char*>(salt.data()),
+            salt.size(), 16384, 8, 1, 64 * 1024 * 1024, key.data(), key.size())
+        != 1)
+        throw std::runtime_error("EVP_PBE_scrypt failed");
+    return Hex(key.data(), key.size());
+}
+
+bool Crypto::Equal(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "store/Database.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct NoticeRecord {
+    std::int64_t id = 0;
+    std::string url;
+    std::optional<std::string> link;
+    std::string popupType = "square";
+    double left = 0, top = 0, right = 0, bottom = 0;
+    // Shown only to clients of this language ("ko", "en"); every client when unset.
+    std::optional<std::string> lang;
+    // A notice with a title is a page of the service: its `url` is "/notice/ID".
+    std::optional<std::string> title;
+    std::string body;
+};
+
+struct RankingReport {
+    std::string userId;
+    std::string package;
+    std::int64_t score = 0;
+    std::optional<std::string> platform;
+    std::optional<std::string> appVersion;
+    std::string week;
+    std::string at;
+};
+
+enum class RankingEndOutcome { Paired, NoStart, StartInEndedWeek };
+
+struct RankRow {
+    int rank = 0;
+    std::string userId;
+    std::int64_t best = 0;
+    // The account's name, when the user has an account here.
+    std::optional<std::string> name;
+};
+
+// The backup store's record; the date is the client's text, kept as sent.
+struct BackupRecord {
+    std::int64_t bestScore = 0;
+    std::string lastBackupDate;
+};
+
+struct EarlierRecord {
+    std::int64_t bestScore = 0;
+    std::optional<std::string> providerId;
+    std::string lastBackupDate;
+};
+
+// `activated` and `urgency` are kept as the operator wrote them: an integer, or a text.
+struct ShopState {
+    std::string activated = "0";
+    std::optional<std::string> noticeTitle;
+    std::optional<std::string> noticeMsg;
+    std::string urgency = "0";
+};
+
+// Operator settings kept in the store.
+struct ConfigKey {
+    static constexpr const char* LatestVersion = "latest-version";
+    static constexpr const char* ForceUpdate = "force-update";
+    static constexpr const char* AnnounceUpdate = "announce-update";
+    static constexpr const char* AnnounceForce = "announce-force";
+    static constexpr const char* RateLimit = "rate-limit";
+    // "off" while the identity part refuses its readiness check.
+    static constexpr const char* Identity = "identity";
+    static bool IsKnown(const std::string& key);
+    // The remote configuration handed to every game, as texts.
+    static const std::vector<std::string>& Remote();
+};
+
+struct Account {
+    std::string id;
+    std::string name;
+    std::string salt;
+    std::string passwordHash;
+    std::vector<std::string> providers;
+};
+
+// A one-time authorization code, bound to where and for whom it was given.
+struct CodeGrant {
+    std::string accountId;
+    std::string clientId;
+    std::string redirectUri;
+    std::string challenge;
+    std::int64_t expiresAt = 0;
+};
+
+struct PushMessage {
+    std::int64_t id = 0;
+    std::string token;
+    std::string payload;
+};
+
+struct AnalyticsEvent {
+    std::string name;
+    std::string time;
+    std::string userId;
+    std::string receivedAt;
+};
+
+// Everything the service keeps, over one engine. Throws DatabaseError when the engine fails.
+class Store {
+public:
+    explicit Store(std::unique_ptr<Database> db);
+
+    // "sqlite:PATH", "postgresql://..." or "postgres://..."; migrates the schema. `connections`
+    // is the PostgreSQL pool size (SQLite always has one).
+    static std::unique_ptr<Store> Open(const std::string& url, int connections = 8);
+    static std::string DefaultUrl();
+
+    std::string Describe() const { return _db->Describe(); }
+    bool Healthy();
+
+    std::optional<std::string> Config(const std::string& key);
+    void SetConfig(const std::string& key, const std::string& value);
+    std::vector<std::pair<std::string, std::string>> ConfigList();
+
+    std::int64_t AddNotice(const NoticeRecord& notice, const std::string& at);
+    bool RemoveNotice(std::int64_t id);
+    std::vector<NoticeRecord> Notices();
+    std::optional<NoticeRecord> Notice(std::int64_t id);
+
+    void AddRankingStart(const RankingReport& report);
+    // Pairs the end with the user's latest start; a start is paired once.
+    RankingEndOutcome AddRankingEnd(const RankingReport& report);
+    std::vector<RankRow> Ranking(const std::string& week);
+
+    void SetPushToken(
+        const std::string& userId, const std::string& package, const std::string& token, const std::string& at);
+    std::optional<std::string> PushToken(const std::string& userId, const std::string& package);
+
+    std::optional<BackupRecord> Backup(const std::string& userId, const std::string& package);
+    void SetBackup(
+        const std::string& userId, const std::string& package, const BackupRecord& record, const std::string& at);
+    std::vector<std::pair<std::string, BackupRecord>> BackupsOf(const std::string& userId);
+
+    std::optional<EarlierRecord> Earlier(const std::string& userId);
+    void SetEarlier(const std::string& userId, const EarlierRecord& record);
+
+    std::optional<ShopState> Shop(const std::string& adid);
+    void SetShop(const std::string& adid, const ShopState& state);
+
+    std::optional<Account> AccountNamed(const std::string& name);
+    std::optional<Account> AccountWithId(const std::string& id);
+    // False when the name was taken meanwhile.
+    bool AddAccount(const Account& account, const std::string& at);
+    void LinkProvider(const std::string& accountId, const std::string& provider);
+    std::vector<Account> Accounts();
+    // Removes the account with its ranking, backups, tokens and push tokens.
+    bool DeleteAccount(const std::string& id);
+
+    int SigninFailuresSince(const std::string& name, std::int64_t since);
+    void AddSigninFailure(const std::string& name, std::int64_t at);
+
+    // Codes and tokens are kept by their SHA-256 digest only.
+    void AddCode(const std::string& codeHash, const CodeGrant& grant);
+    // Takes the code out, so a second use finds nothing.
+    std::optional<CodeGrant> TakeCode(const std::string& codeHash);
+    void AddToken(
+        const std::string& tokenHash, const std::string& accountId, const std::string& kind, std::int64_t expiresAt);
+    // The account of an unexpired token of that kind.
+    std::optional<std::string> TokenAccount(const std::string& tokenHash, const std::string& kind, std::int64_t now);
+    // Takes the token out (a refresh token is used once); its account when it was unexpired.
+    std::optional<std::string> TakeToken(const std::string& tokenHash, const std::string& kind, std::int64_t now);
+    void RemoveToken(const std::string& tokenHash);
+
+    // The push token of an installation, made with `token` on its first registration.
+    std::string RegisterPush(const std::string& installation, const std::string& token, const std::string& at);
+    bool PushRegistered(const std::string& token);
+    std::vector<std::string> PushTokensOf(const std::string& userId);
+    std::int64_t AddPushMessage(const std::string& token, const std::string& payload, const std::string& at);
+    std::vector<PushMessage> PushMessagesAfter(std::int64_t id);
+    std::int64_t LastPushMessage();
+    // Wakes push streams of every process on the same database (PostgreSQL; SQLite streams poll).
+    void NotifyPush() { _db->Notify(kPushChannel); }
+    std::unique_ptr<ChangeSignal> ListenPush() { return _db->Listen(kPushChannel); }
+
+    // More-games pictures by file name ("NAME-ko.png"), as base64 of their PNG bytes.
+    void SetMoreGamesPicture(const std::string& file, const std::string& pngBase64);
+    std::optional<std::string> MoreGamesPicture(const std::string& file);
+
+    void AddAnalytics(const std::vector<AnalyticsEvent>& events);
+    std::vector<AnalyticsEvent> Analytics();
+    std::int64_t DeleteAnalyticsBefore(const std::string& at);
+
+    static constexpr const char* kPushChannel = "tumbleshot_push";
+
+private:
+    std::unique_ptr<Database> _db;
+};

@@ -1,48 +1,39 @@
 #pragma once
 
 #include <condition_variable>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 // Database connections shared by the request threads: each call borrows one, waiting while all
-// are lent out. The pool owns them and closes them with `close`.
+// are lent out. The pool owns them.
 template <class Connection> class ConnectionPool {
 public:
-    explicit ConnectionPool(std::function<void(Connection*)> close)
-        : _close(std::move(close))
-    {
-    }
-    ~ConnectionPool()
-    {
-        for (Connection* c : _all)
-            _close(c);
-    }
+    ConnectionPool() = default;
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
-    void Add(Connection* c)
+    void Add(std::unique_ptr<Connection> c)
     {
         std::lock_guard lock(_mutex);
-        _all.push_back(c);
-        _idle.push_back(c);
+        _idle.push_back(c.get());
+        _all.push_back(std::move(c));
     }
 
     // Runs `work` with a borrowed connection, given back whatever happens.
     template <class Work> auto With(Work&& work)
     {
-        Connection* c = Acquire();
-        try {
-            auto result = work(c);
-            Release(c);
-            return result;
-        } catch (...) {
-            Release(c);
-            throw;
-        }
+        const Loan loan { *this, *Acquire() };
+        return work(loan.connection);
     }
 
 private:
+    struct Loan {
+        ConnectionPool& pool;
+        Connection& connection;
+        ~Loan() { pool.Release(&connection); }
+    };
+
     Connection* Acquire()
     {
         std::unique_lock lock(_mutex);
@@ -61,8 +52,7 @@ private:
         _released.notify_one();
     }
 
-    std::function<void(Connection*)> _close;
-    std::vector<Connection*> _all;
+    std::vector<std::unique_ptr<Connection>> _all;
     std::vector<Connection*> _idle;
     std::mutex _mutex;
     std::condition_variable _released;

@@ -84,9 +84,10 @@ std::unique_ptr<Store> Store::Open(const std::string& url, int connections)
                 " the process list; put it in a PGPASSFILE instead\n");
         return std::make_unique<Store>(std::make_unique<PostgresDatabase>(url, connections));
     }
+    // A malformed address may hold a password that no pattern finds: it is not shown at all.
     if (!StartsWith(url, "sqlite:") || url.size() == 7)
-        throw DatabaseError(
-            "unknown database address (want sqlite:PATH or postgresql://...): " + DatabaseAddress::Redacted(url));
+        throw DatabaseError("unknown database address (want sqlite:PATH or postgresql://...): "
+            + (DatabaseAddress::HasPassword(url) ? std::string("not shown, it holds a password") : url));
     return std::make_unique<Store>(std::make_unique<SqliteDatabase>(url.substr(7)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace {
@@ -56,14 +57,13 @@ private:
 
 PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
     : _url(url)
+    , _pool([url] { return std::make_unique<PostgresConnection>(url); }, static_cast<size_t>(std::max(poolSize, 1)))
 {
     auto first = std::make_unique<PostgresConnection>(url);
     PGconn* conn = first->Raw();
     _description = std::string("postgresql: database ") + PQdb(conn) + " as " + PQuser(conn) + " on "
         + (PQhost(conn) ? PQhost(conn) : "default host") + " port " + PQport(conn);
     _pool.Add(std::move(first));
-    for (int i = 1; i < poolSize; ++i)
-        _pool.Add(std::make_unique<PostgresConnection>(url));
 }
 
 PostgresDatabase::~PostgresDatabase() = default;

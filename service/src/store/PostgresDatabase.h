@@ -4,12 +4,12 @@
 #include "store/Database.h"
 #include "store/PostgresConnection.h"
 
-// The deployment engine over libpq. Connections come from a small pool, one per request at a
-// time; service processes keep no state of their own, so several may share one database.
-// The password never needs to be in the address: libpq reads PGPASSFILE (or ~/.pgpass).
-// A pooled connection that the server closed meanwhile (a restart) is made again before use; a
-// statement whose connection is lost after it was sent is sent again only when that cannot
-// apply anything twice: a read, or a transaction whose commit was not sent.
+// The deployment engine over libpq. Connections come from a pool, one per request at a time,
+// opened as concurrent requests need them up to `poolSize`; service processes keep no state of their own, so several
+// may share one database. The password never needs to be in the address: libpq reads PGPASSFILE (or ~/.pgpass). A
+// pooled connection that the server closed meanwhile (a restart) is made again before use; a statement whose connection
+// is lost after it was sent is sent again only when that cannot apply anything twice: a read, or a transaction whose
+// commit was not sent.
 class PostgresDatabase : public Database {
 public:
     PostgresDatabase(const std::string& url, int poolSize);

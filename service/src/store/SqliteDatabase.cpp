@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kReaders = 4;
+// Opened as concurrent reads need them.
+constexpr int kReaders = 16;
 
 class WriterExecutor : public Executor {
 public:
@@ -75,14 +76,13 @@ void SqliteDatabase::PrepareFile(const std::string& path)
 
 SqliteDatabase::SqliteDatabase(const std::string& path)
     : _path(path)
+    , _readers([path] { return std::make_unique<SqliteConnection>(path); }, kReaders)
 {
     PrepareFile(path);
     _writer = std::make_unique<SqliteConnection>(path);
     _writer->Run("PRAGMA journal_mode=WAL");
     _writer->Run("PRAGMA synchronous=FULL");
     _writer->Run("PRAGMA foreign_keys=ON");
-    for (int i = 0; i < kReaders; ++i)
-        _readers.Add(std::make_unique<SqliteConnection>(path));
     _writerThread = std::thread(&SqliteDatabase::WriterLoop, this);
 }
 
@@ -130,7 +130,7 @@ SqlResult SqliteDatabase::Enqueue(Work work)
     std::unique_lock lock(_writeMutex);
     _queue.push_back(&write);
     _writeQueued.notify_one();
-    _writeDone.wait(lock, [&write] { return write.done; });
+    write.finished.wait(lock, [&write] { return write.done; });
     if (write.error)
         std::rethrow_exception(write.error);
     return std::move(write.result);
@@ -148,12 +148,13 @@ void SqliteDatabase::WriterLoop()
             batch.swap(_queue);
         }
         CommitBatch(batch);
-        {
-            std::lock_guard lock(_writeMutex);
-            for (Write* w : batch)
-                w->done = true;
+        // Only the batch's own writers wake; each is told under the lock, which its Write
+        // (on that writer's stack) outlives.
+        std::lock_guard lock(_writeMutex);
+        for (Write* w : batch) {
+            w->done = true;
+            w->finished.notify_one();
         }
-        _writeDone.notify_all();
     }
 }
 

@@ -35,6 +35,7 @@ private:
         SqlResult result;
         std::exception_ptr error;
         bool done = false;
+        std::condition_variable finished;
     };
 
     // Makes the folder and an empty file private when they are missing; warns when they are open to others.
@@ -50,6 +51,5 @@ private:
     bool _stopping = false;
     std::mutex _writeMutex;
     std::condition_variable _writeQueued;
-    std::condition_variable _writeDone;
     std::thread _writerThread;
 };

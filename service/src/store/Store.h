@@ -117,9 +117,14 @@ class Store {
 public:
     explicit Store(std::unique_ptr<Database> db);
 
+    // Durable writes wait for their commit's flush; PostgreSQL flushes the commits of every
+    // connection waiting at that moment together, so as many connections as the front has threads
+    // calling the store keep the flushes full. They are opened as needed.
+    static constexpr int kDefaultConnections = 32;
+
     // "sqlite:PATH", "postgresql://..." or "postgres://..."; migrates the schema. `connections`
-    // is the PostgreSQL pool size (SQLite always has one).
-    static std::unique_ptr<Store> Open(const std::string& url, int connections = 8);
+    // is the most the PostgreSQL pool opens (SQLite has one writer).
+    static std::unique_ptr<Store> Open(const std::string& url, int connections = kDefaultConnections);
     static std::string DefaultUrl();
 
     std::string Describe() const { return _db->Describe(); }

@@ -52,9 +52,9 @@ public:
     // Runs one statement with its parameters bound, never spliced into the text. Throws DatabaseError.
     virtual SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
     // Runs `work` as one transaction: all its statements commit, or none when it throws (the
-    // exception goes on to the caller). A connection found lost before the commit was sent is
-    // made again and `work` run once more from its start, so `work` sets its results, never
-    // adds to them.
+    // exception goes on to the caller). `work` uses only its Executor: on SQLite it runs on the
+    // writer's thread. A connection found lost before the commit was sent is made again and
+    // `work` run once more from its start, so `work` sets its results, never adds to them.
     virtual void Transaction(const std::function<void(Executor&)>& work) = 0;
     // Brings the schema to the newest version, holding the engine's exclusive lock meanwhile, so
     // processes starting together migrate once.

@@ -126,7 +126,8 @@ std::string SqliteDatabase::Describe() const { return "sqlite:" + _path; }
 
 SqlResult SqliteDatabase::Enqueue(Work work)
 {
-    Write write { std::move(work), {}, nullptr, false };
+    Write write;
+    write.work = std::move(work);
     std::unique_lock lock(_writeMutex);
     _queue.push_back(&write);
     _writeQueued.notify_one();

@@ -1,6 +1,8 @@
 #include "ServiceTest.h"
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -182,6 +184,25 @@ TEST_P(IdentityTest, WrongPasswordsAreLimitedPerName)
     // Another name is not held back.
     EXPECT_EQ(SubmitSignIn(authorize, "someone else", "pw").status, 302);
     EXPECT_FALSE(first.userId.empty());
+}
+
+TEST_P(IdentityTest, ParallelWrongPasswordsCheckNoMoreThanTheLimit)
+{
+    StartService();
+    const std::string authorize = AuthorizePath(kRedirect, Challenge(kVerifier), "st");
+    EXPECT_EQ(SubmitSignIn(authorize, "crowded", "right password").status, 302);
+    std::mutex mutex;
+    std::map<int, int> statuses;
+    std::vector<std::thread> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.emplace_back([&] {
+            const int status = SubmitSignIn(authorize, "crowded", "wrong password").status;
+            std::lock_guard lock(mutex);
+            ++statuses[status];
+        });
+    for (auto& t : crowd)
+        t.join();
+    EXPECT_EQ(statuses, (std::map<int, int> { { 401, 5 }, { 429, 35 } }));
 }
 
 TEST_P(IdentityTest, AnAccountLinksBothProvidersAndANameWithAtIsItsEmail)

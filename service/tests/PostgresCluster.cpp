@@ -119,6 +119,14 @@ bool PostgresCluster::Start(std::string* why)
     return true;
 }
 
+bool PostgresCluster::Restart()
+{
+    // pg_ctl starts it with the options of the last start.
+    return Subprocess::Run(AsOwner({ _bin + "/pg_ctl", "-D", (_dir / "data").string(), "-l", (_dir / "log").string(),
+               "-m", "fast", "-w", "restart" }))
+        == 0;
+}
+
 void PostgresCluster::StopAbandoned() const
 {
     std::error_code error;

@@ -26,6 +26,9 @@ public:
     // password is required; the address carries no password.
     std::string CreatePasswordDatabase(const std::string& role, const std::string& password);
     int Port() const { return _port; }
+    // Stops the server, closing every connection to it, and starts it again on the same port
+    // and socket; false when it did not come back.
+    bool Restart();
 
 private:
     PostgresCluster() = default;

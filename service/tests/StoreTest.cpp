@@ -1,13 +1,33 @@
 #include "ServiceTest.h"
 
+#include "store/DatabaseAddress.h"
 #include "store/PostgresDatabase.h"
 #include "store/Schema.h"
 #include "store/SqliteDatabase.h"
 #include "store/Store.h"
 
+#include <algorithm>
+#include <sys/stat.h>
 #include <thread>
 
 using StoreTest = ServiceTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<Database> RawDatabase(const std::string& engine, const std::string& url)
+{
+    if (engine == "sqlite")
+        return std::make_unique<SqliteDatabase>(url.substr(7));
+    return std::make_unique<PostgresDatabase>(url, 1);
+}
+
+std::vector<SqlRow> Keys(Database& db) { return db.Execute("SELECT k FROM t ORDER BY k").rows; }
+
+SqlRow Key(int k) { return SqlRow { std::to_string(k) }; }
+
+} // namespace
 
 TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused)
 {
@@ -21,9 +41,7 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused)
     EXPECT_EQ(reopened->Config(ConfigKey::LatestVersion), std::optional<std::string>("3.2"));
 
     // A database written by a newer program is left alone.
-    const std::unique_ptr<Database> raw = GetParam() == "sqlite"
-        ? std::unique_ptr<Database>(std::make_unique<SqliteDatabase>(_dbUrl.substr(7)))
-        : std::unique_ptr<Database>(std::make_unique<PostgresDatabase>(_dbUrl, 1));
+    const std::unique_ptr<Database> raw = RawDatabase(GetParam(), _dbUrl);
     EXPECT_EQ(raw->Execute("SELECT COUNT(*) FROM schema_version").rows[0][0], std::to_string(Schema::NewestVersion()));
     raw->Execute("INSERT INTO schema_version (version, applied_at) VALUES (99, 'later')");
     EXPECT_THROW(Store::Open(_dbUrl, 1), DatabaseError);
@@ -31,9 +49,7 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused)
 
 TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
 {
-    const std::unique_ptr<Database> raw = GetParam() == "sqlite"
-        ? std::unique_ptr<Database>(std::make_unique<SqliteDatabase>(_dbUrl.substr(7)))
-        : std::unique_ptr<Database>(std::make_unique<PostgresDatabase>(_dbUrl, 1));
+    const std::unique_ptr<Database> raw = RawDatabase(GetParam(), _dbUrl);
     // The database as version 2 left it, with a notice of its own address.
     Store::Open(_dbUrl, 1)->AddNotice(
         NoticeRecord { 0, "https://pages.test/1", {}, "square", 0, 0, 0, 0, {}, {}, "" }, "then");
@@ -82,6 +98,133 @@ TEST(SqliteDatabase, AFailingWriteUndoesOnlyItselfAmongConcurrentOnes)
         EXPECT_EQ(db.Execute("INSERT INTO t (k) VALUES ($1)", { std::int64_t { 1000 } }).affected, 1);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_P(StoreTest, ATransactionCommitsAllOfItsStatementsOrNone)
+{
+    Store::Open(_dbUrl, 1);
+    const std::unique_ptr<Database> db = RawDatabase(GetParam(), _dbUrl);
+    db->Execute("CREATE TABLE t (k INTEGER PRIMARY KEY)");
+    const std::string insert = "INSERT INTO t (k) VALUES ($1)";
+    std::vector<SqlRow> seen;
+    db->Transaction([&](Executor& tx) {
+        tx.Execute(insert, { std::int64_t { 1 } });
+        seen = tx.Execute("SELECT k FROM t ORDER BY k").rows;
+        tx.Execute(insert, { std::int64_t { 2 } });
+    });
+    EXPECT_EQ(seen, std::vector<SqlRow> { Key(1) }) << "a transaction reads its own writes";
+    // A failing statement undoes the ones before it; so does the caller's own exception.
+    EXPECT_THROW(db->Transaction([&](Executor& tx) {
+        tx.Execute(insert, { std::int64_t { 3 } });
+        tx.Execute(insert, { std::int64_t { 1 } });
+    }),
+        DatabaseError);
+    EXPECT_THROW(db->Transaction([&](Executor& tx) {
+        tx.Execute(insert, { std::int64_t { 4 } });
+        throw std::runtime_error("the caller's");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(Keys(*db), (std::vector<SqlRow> { Key(1), Key(2) }));
+    db->Transaction([&](Executor& tx) { tx.Execute(insert, { std::int64_t { 5 } }); });
+    EXPECT_EQ(Keys(*db), (std::vector<SqlRow> { Key(1), Key(2), Key(5) }));
+}
+
+TEST_P(StoreTest, ParallelSigninAttemptsGetExactlyTheLimit)
+{
+    const auto store = Store::Open(_dbUrl, 8);
+    constexpr int kLimit = 5;
+    std::atomic<int> granted = 0;
+    std::vector<std::thread> crowd;
+    for (int i = 0; i < 200; ++i)
+        crowd.emplace_back([&] {
+            if (store->ReserveSigninAttempt("crowded", 1000, 100, kLimit))
+                ++granted;
+        });
+    for (auto& t : crowd)
+        t.join();
+    EXPECT_EQ(granted.load(), kLimit);
+    EXPECT_FALSE(store->ReserveSigninAttempt("crowded", 1001, 100, kLimit));
+    // Another name, or a later window, starts afresh; a released attempt no longer counts.
+    EXPECT_TRUE(store->ReserveSigninAttempt("other", 1001, 100, kLimit));
+    std::vector<std::int64_t> later;
+    for (int i = 0; i < kLimit; ++i)
+        later.push_back(store->ReserveSigninAttempt("crowded", 2000, 1500, kLimit).value_or(0));
+    EXPECT_EQ(std::count(later.begin(), later.end(), 0), 0);
+    EXPECT_FALSE(store->ReserveSigninAttempt("crowded", 2000, 1500, kLimit));
+    store->ReleaseSigninAttempt(later.back());
+    EXPECT_TRUE(store->ReserveSigninAttempt("crowded", 2000, 1500, kLimit));
+}
+
+TEST(SqliteDatabase, TheFileAndItsSideFilesAreTheOwnersOnly)
+{
+    char pattern[] = "/tmp/tumbleshot-sqlite-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    const fs::perms ownerFile = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::path made = dir / "made" / "here";
+    {
+        SqliteDatabase db((made / "t.db").string());
+        db.Execute("CREATE TABLE t (k INTEGER)");
+        db.Execute("INSERT INTO t (k) VALUES (1)");
+        EXPECT_EQ(mode(made), fs::perms::owner_all);
+        for (const char* suffix : { "", "-wal", "-shm" }) {
+            SCOPED_TRACE(suffix);
+            ASSERT_TRUE(fs::exists(made / (std::string("t.db") + suffix)));
+            EXPECT_EQ(mode(made / (std::string("t.db") + suffix)), ownerFile);
+        }
+    }
+    // A folder of the operator's own that others can read is left as it is, with a warning.
+    const fs::path open = dir / "open";
+    fs::create_directory(open);
+    const fs::perms openMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+        | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(open, openMode, fs::perm_options::replace);
+    testing::internal::CaptureStderr();
+    {
+        SqliteDatabase db((open / "t.db").string());
+        db.Execute("CREATE TABLE t (k INTEGER)");
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("warning: the database folder " + open.string() + " is open to other users (mode 0755)"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(mode(open), openMode);
+    EXPECT_EQ(mode(open / "t.db"), ownerFile);
+    fs::remove_all(dir);
+}
+
+TEST(DatabaseAddress, APasswordIsNeverPrinted)
+{
+    struct Case {
+        const char* address;
+        const char* printed;
+    };
+    const Case kCases[] = {
+        { "postgresql://user:Pw-Secret@host:5432/db", "postgresql://user:***@host:5432/db" },
+        { "postgres://user:Pw@Secret@host/db", "postgres://user:***@host/db" },
+        { "postgresql://user@host/db?sslmode=require&password=Pw-Secret&x=1",
+            "postgresql://user@host/db?sslmode=require&password=***&x=1" },
+        { "host=h password=Pw-Secret dbname=d", "host=h password=*** dbname=d" },
+        { "host=h password = 'Pw \\' Secret' dbname=d", "host=h password = *** dbname=d" },
+        { "PASSWORD=Pw-Secret host=h", "PASSWORD=*** host=h" },
+        { "postgresql:///db?host=/tmp&user=u", "postgresql:///db?host=/tmp&user=u" },
+        { "sqlite:/var/lib/passwords.db", "sqlite:/var/lib/passwords.db" },
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(DatabaseAddress::Redacted(c.address), c.printed);
+        EXPECT_EQ(DatabaseAddress::HasPassword(c.address), std::string(c.address) != c.printed);
+    }
+    // An address of neither kind that holds a password is not shown in the error.
+    try {
+        Store::Open("host=h password=Pw-Secret dbname=d");
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).find("Pw-Secret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("unknown database address"), std::string::npos) << e.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, testing::Values("sqlite", "postgresql"), EngineName);

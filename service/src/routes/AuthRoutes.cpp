@@ -89,21 +89,26 @@ void Redirect(httplib::Response& res, const AuthRequest& a, const std::string& q
 
 bool IsAccountName(const std::string& name) { return RouteSupport::IsId(name) && name.size() <= 64; }
 
-// The account of the name: made on its first use, otherwise only with its password. Nothing
-// when the password is wrong.
-std::optional<Account> SignIn(RouteContext& context, const std::string& name, const std::string& password)
+// The account of the name, signed in with the code's grant: made on its first use, otherwise
+// only with its password. Nothing when the password is wrong.
+std::optional<Account> SignIn(RouteContext& context, const std::string& name, const std::string& password,
+    const std::string& provider, const std::string& codeHash, CodeGrant grant)
 {
+    const std::string at = ServiceClock::FormatIso(context.clock.Now());
     if (auto account = context.store.AccountNamed(name)) {
-        if (Crypto::Equal(Crypto::PasswordHash(password, account->salt), account->passwordHash))
-            return account;
-        return std::nullopt;
+        if (!Crypto::Equal(Crypto::PasswordHash(password, account->salt), account->passwordHash))
+            return std::nullopt;
+        grant.accountId = account->id;
+        context.store.AddSignIn(std::nullopt, provider, codeHash, grant, at);
+        return account;
     }
     Account fresh { Crypto::RandomId(28), name, Crypto::RandomId(22), "", {} };
     fresh.passwordHash = Crypto::PasswordHash(password, fresh.salt);
-    if (context.store.AddAccount(fresh, ServiceClock::FormatIso(context.clock.Now())))
+    grant.accountId = fresh.id;
+    if (context.store.AddSignIn(fresh, provider, codeHash, grant, at))
         return fresh;
     // Made by another request meanwhile: that one's password decides.
-    return SignIn(context, name, password);
+    return SignIn(context, name, password, provider, codeHash, grant);
 }
 
 void Authorize(const httplib::Request& req, httplib::Response& res, RouteContext& context)
@@ -128,18 +133,17 @@ void Authorize(const httplib::Request& req, httplib::Response& res, RouteContext
         return HtmlReply(res, SignInPage::Form(page), 400);
     }
     const auto now = context.clock.Now().time_since_epoch().count();
-    if (context.store.SigninFailuresSince(name, now - kAttemptWindowSeconds) >= kAttempts)
+    const auto attempt = context.store.ReserveSigninAttempt(name, now, now - kAttemptWindowSeconds, kAttempts);
+    if (!attempt)
         return HtmlReply(res, SignInPage::Message(lang, "too-many"), 429);
-    const auto account = SignIn(context, name, password);
-    if (!account) {
-        context.store.AddSigninFailure(name, now);
+    const std::string code = Crypto::RandomId(43);
+    // A wrong password leaves its attempt counted as a failure.
+    if (!SignIn(context, name, password, a->provider, Crypto::Sha256Hex(code),
+            CodeGrant { "", kClientId, a->redirectUri, a->challenge, now + kCodeSeconds })) {
         page.error = "wrong-password";
         return HtmlReply(res, SignInPage::Form(page), 401);
     }
-    context.store.LinkProvider(account->id, a->provider);
-    const std::string code = Crypto::RandomId(43);
-    context.store.AddCode(Crypto::Sha256Hex(code),
-        CodeGrant { account->id, kClientId, a->redirectUri, a->challenge, now + kCodeSeconds });
+    context.store.ReleaseSigninAttempt(*attempt);
     Redirect(res, *a, "code=" + code);
 }
 
@@ -156,8 +160,9 @@ void IssueTokens(httplib::Response& res, RouteContext& context, const std::strin
         return TokenError(res, "invalid_grant");
     const std::string access = Crypto::RandomId(43);
     const std::string refresh = Crypto::RandomId(43);
-    context.store.AddToken(Crypto::Sha256Hex(access), accountId, "access", now + context.accessTokenSeconds);
-    context.store.AddToken(Crypto::Sha256Hex(refresh), accountId, "refresh", now + kRefreshSeconds);
+    context.store.AddTokens(accountId,
+        { { Crypto::Sha256Hex(access), "access", now + context.accessTokenSeconds },
+            { Crypto::Sha256Hex(refresh), "refresh", now + kRefreshSeconds } });
     const std::string email = PlayerName::Email(account->name);
     res.set_header("Cache-Control", "no-store");
     RouteSupport::Reply(res,

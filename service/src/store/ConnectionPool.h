@@ -2,53 +2,73 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
-// Database connections shared by the request threads: each call borrows one, waiting while all
-// are lent out. The pool owns them and closes them with `close`.
+// Database connections shared by the request threads: each call borrows one. A call that finds
+// none idle opens another while there are fewer than `most`, and waits otherwise. The pool owns
+// its connections.
 template <class Connection> class ConnectionPool {
 public:
-    explicit ConnectionPool(std::function<void(Connection*)> close)
-        : _close(std::move(close))
+    using Opener = std::function<std::unique_ptr<Connection>()>;
+
+    ConnectionPool(Opener open, size_t most)
+        : _open(std::move(open))
+        , _most(most)
     {
-    }
-    ~ConnectionPool()
-    {
-        for (Connection* c : _all)
-            _close(c);
     }
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
 
-    void Add(Connection* c)
+    // A connection opened beforehand (the first, whose failure should stop the start).
+    void Add(std::unique_ptr<Connection> c)
     {
         std::lock_guard lock(_mutex);
-        _all.push_back(c);
-        _idle.push_back(c);
+        _idle.push_back(c.get());
+        _all.push_back(std::move(c));
+        ++_opened;
     }
 
     // Runs `work` with a borrowed connection, given back whatever happens.
     template <class Work> auto With(Work&& work)
     {
-        Connection* c = Acquire();
-        try {
-            auto result = work(c);
-            Release(c);
-            return result;
-        } catch (...) {
-            Release(c);
-            throw;
-        }
+        const Loan loan { *this, *Acquire() };
+        return work(loan.connection);
     }
 
 private:
+    struct Loan {
+        ConnectionPool& pool;
+        Connection& connection;
+        ~Loan() { pool.Release(&connection); }
+    };
+
     Connection* Acquire()
     {
         std::unique_lock lock(_mutex);
-        _released.wait(lock, [this] { return !_idle.empty(); });
-        Connection* c = _idle.back();
-        _idle.pop_back();
+        _released.wait(lock, [this] { return !_idle.empty() || _opened < _most; });
+        if (!_idle.empty()) {
+            Connection* c = _idle.back();
+            _idle.pop_back();
+            return c;
+        }
+        // Opened outside the lock: connecting takes a while, and others may give one back meanwhile.
+        ++_opened;
+        lock.unlock();
+        std::unique_ptr<Connection> fresh;
+        try {
+            fresh = _open();
+        } catch (...) {
+            lock.lock();
+            --_opened;
+            lock.unlock();
+            _released.notify_one();
+            throw;
+        }
+        Connection* c = fresh.get();
+        lock.lock();
+        _all.push_back(std::move(fresh));
         return c;
     }
 
@@ -61,8 +81,10 @@ private:
         _released.notify_one();
     }
 
-    std::function<void(Connection*)> _close;
-    std::vector<Connection*> _all;
+    Opener _open;
+    size_t _most;
+    size_t _opened = 0;
+    std::vector<std::unique_ptr<Connection>> _all;
     std::vector<Connection*> _idle;
     std::mutex _mutex;
     std::condition_variable _released;

@@ -2,150 +2,142 @@
 
 #include "store/Schema.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <libpq-fe.h>
-#include <memory>
 
 namespace {
 
-struct ResultCloser {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-
-std::string ConnectionError(PGconn* conn)
-{
-    std::string message = conn ? PQerrorMessage(conn) : "out of memory";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
-std::string AsText(const SqlValue& value)
-{
-    if (const auto* i = std::get_if<std::int64_t>(&value))
-        return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&value)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", *d);
-        return text;
-    }
-    return std::get<std::string>(value);
-}
-
-// An arbitrary constant shared by every process of this service: the migration lock.
+// Arbitrary constants shared by every process of this service: the migration lock, and the
+// first half of the two-part keys of Executor::Lock (a key space apart from the one-part keys).
 constexpr long long kMigrationLock = 7133425001;
+constexpr std::int64_t kKeyLocks = 71334;
 
 class PostgresSignal : public ChangeSignal {
 public:
-    explicit PostgresSignal(PGconn* conn)
-        : _conn(conn)
+    explicit PostgresSignal(std::unique_ptr<PostgresConnection> connection)
+        : _connection(std::move(connection))
     {
     }
-    ~PostgresSignal() override { PQfinish(_conn); }
-    PostgresSignal(const PostgresSignal&) = delete;
-    PostgresSignal& operator=(const PostgresSignal&) = delete;
 
-    int Descriptor() const override { return PQsocket(_conn); }
+    int Descriptor() const override { return PQsocket(_connection->Raw()); }
     bool Drain() override
     {
-        if (PQconsumeInput(_conn) != 1)
+        PGconn* conn = _connection->Raw();
+        if (PQconsumeInput(conn) != 1)
             return false;
-        while (PGnotify* n = PQnotifies(_conn))
+        while (PGnotify* n = PQnotifies(conn))
             PQfreemem(n);
-        return PQstatus(_conn) == CONNECTION_OK;
+        return PQstatus(conn) == CONNECTION_OK;
     }
 
 private:
-    PGconn* _conn;
+    std::unique_ptr<PostgresConnection> _connection;
+};
+
+class TransactionExecutor : public Executor {
+public:
+    explicit TransactionExecutor(PostgresConnection& connection)
+        : _connection(connection)
+    {
+    }
+    SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params) override
+    {
+        return _connection.Run(sql, params);
+    }
+    void Lock(const std::string& key) override
+    {
+        _connection.Run("SELECT pg_advisory_xact_lock($1, hashtext($2))", { kKeyLocks, key });
+    }
+
+private:
+    PostgresConnection& _connection;
 };
 
 } // namespace
 
 PostgresDatabase::PostgresDatabase(const std::string& url, int poolSize)
     : _url(url)
-    , _pool([](PGconn* conn) { PQfinish(conn); })
+    , _pool([url] { return std::make_unique<PostgresConnection>(url); }, static_cast<size_t>(std::max(poolSize, 1)))
 {
-    PGconn* first = Connect();
-    _description = std::string("postgresql: database ") + PQdb(first) + " as " + PQuser(first) + " on "
-        + (PQhost(first) ? PQhost(first) : "default host") + " port " + PQport(first);
-    _pool.Add(first);
-    for (int i = 1; i < poolSize; ++i)
-        _pool.Add(Connect());
+    auto first = std::make_unique<PostgresConnection>(url);
+    PGconn* conn = first->Raw();
+    _description = std::string("postgresql: database ") + PQdb(conn) + " as " + PQuser(conn) + " on "
+        + (PQhost(conn) ? PQhost(conn) : "default host") + " port " + PQport(conn);
+    _pool.Add(std::move(first));
 }
 
 PostgresDatabase::~PostgresDatabase() = default;
 
-PGconn* PostgresDatabase::Connect() const
-{
-    PGconn* conn = PQconnectdb(_url.c_str());
-    if (!conn || PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = ConnectionError(conn);
-        PQfinish(conn);
-        throw DatabaseError("cannot connect to postgresql: " + message);
-    }
-    // Server notices ("already exists, skipping") are expected and not worth a log line.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-    return conn;
-}
-
 SqlResult PostgresDatabase::Execute(const std::string& sql, const std::vector<SqlValue>& params)
 {
-    return _pool.With([&sql, &params](PGconn* conn) {
-        // A connection lost (server restart) is made again once, then the error goes to the caller.
-        if (PQstatus(conn) != CONNECTION_OK)
-            PQreset(conn);
-        return Run(conn, sql, params);
+    return _pool.With([&sql, &params](PostgresConnection& connection) {
+        connection.Refresh();
+        try {
+            return connection.Run(sql, params);
+        } catch (const LostConnection& lost) {
+            // A write may have been applied before the connection went: the caller hears of it.
+            if (lost.Sent() && !IsRead(sql))
+                throw;
+        }
+        connection.Reconnect();
+        return connection.Run(sql, params);
     });
 }
 
-SqlResult PostgresDatabase::Run(PGconn* conn, const std::string& sql, const std::vector<SqlValue>& params)
+void PostgresDatabase::Transaction(const std::function<void(Executor&)>& work)
 {
-    std::vector<std::string> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    for (const SqlValue& p : params) {
-        if (std::holds_alternative<std::nullptr_t>(p)) {
-            values.push_back(nullptr);
-            continue;
+    _pool.With([&work](PostgresConnection& connection) {
+        connection.Refresh();
+        try {
+            return RunTransaction(connection, work);
+        } catch (const LostConnection&) {
+            // The server rolls back what it had of the transaction.
         }
-        texts.push_back(AsText(p));
-        values.push_back(texts.back().c_str());
-    }
-    const std::unique_ptr<PGresult, ResultCloser> res(
-        PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(res.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw DatabaseError("postgresql: " + ConnectionError(conn));
-    SqlResult result;
-    for (int r = 0; r < PQntuples(res.get()); ++r) {
-        SqlRow row;
-        for (int c = 0; c < PQnfields(res.get()); ++c) {
-            if (PQgetisnull(res.get(), r, c))
-                row.emplace_back(std::nullopt);
-            else
-                row.emplace_back(
-                    std::string(PQgetvalue(res.get(), r, c), static_cast<size_t>(PQgetlength(res.get(), r, c))));
+        connection.Reconnect();
+        RunTransaction(connection, work);
+    });
+}
+
+void PostgresDatabase::RunTransaction(PostgresConnection& connection, const std::function<void(Executor&)>& work)
+{
+    connection.Run("BEGIN");
+    try {
+        TransactionExecutor executor(connection);
+        work(executor);
+    } catch (const LostConnection&) {
+        throw;
+    } catch (...) {
+        try {
+            connection.Run("ROLLBACK");
+        } catch (const DatabaseError&) {
         }
-        result.rows.push_back(std::move(row));
+        throw;
     }
-    const char* affected = PQcmdTuples(res.get());
-    result.affected = affected && *affected ? std::atoll(affected) : 0;
-    return result;
+    try {
+        connection.Run("COMMIT");
+    } catch (const LostConnection& lost) {
+        if (!lost.Sent())
+            throw;
+        throw DatabaseError(std::string(lost.what()) + " (during a commit, which may or may not have taken effect)");
+    }
 }
 
 void PostgresDatabase::Migrate()
 {
-    _pool.With([](PGconn* conn) {
-        Run(conn, "BEGIN", {});
+    _pool.With([](PostgresConnection& connection) {
+        connection.Refresh();
+        connection.RunOnce("BEGIN");
         try {
-            Run(conn, "SELECT pg_advisory_xact_lock($1)", { static_cast<std::int64_t>(kMigrationLock) });
-            Schema::Apply(
-                [conn](const std::string& sql, const std::vector<SqlValue>& params) { return Run(conn, sql, params); },
+            connection.RunOnce("SELECT pg_advisory_xact_lock($1)", { static_cast<std::int64_t>(kMigrationLock) });
+            Schema::Apply([&connection](const std::string& sql,
+                              const std::vector<SqlValue>& params) { return connection.RunOnce(sql, params); },
                 "BIGSERIAL PRIMARY KEY");
-            return Run(conn, "COMMIT", {});
+            connection.RunOnce("COMMIT");
         } catch (...) {
-            Run(conn, "ROLLBACK", {});
+            try {
+                connection.RunOnce("ROLLBACK");
+            } catch (const DatabaseError&) {
+            }
             throw;
         }
     });
@@ -157,14 +149,13 @@ void PostgresDatabase::Notify(const std::string& channel) { Execute("SELECT pg_n
 
 std::unique_ptr<ChangeSignal> PostgresDatabase::Listen(const std::string& channel)
 {
-    PGconn* conn = Connect();
-    auto signal = std::make_unique<PostgresSignal>(conn);
+    auto connection = std::make_unique<PostgresConnection>(_url);
     // The channel is our own constant; quoted as an identifier all the same.
-    char* quoted = PQescapeIdentifier(conn, channel.c_str(), channel.size());
+    char* quoted = PQescapeIdentifier(connection->Raw(), channel.c_str(), channel.size());
     if (!quoted)
-        throw DatabaseError("postgresql: " + ConnectionError(conn));
+        throw DatabaseError("postgresql: cannot quote the channel name");
     const std::string sql = std::string("LISTEN ") + quoted;
     PQfreemem(quoted);
-    Run(conn, sql, {});
-    return signal;
+    connection->RunOnce(sql);
+    return std::make_unique<PostgresSignal>(std::move(connection));
 }

@@ -2,12 +2,14 @@
 
 #include "store/ConnectionPool.h"
 #include "store/Database.h"
+#include "store/PostgresConnection.h"
 
-struct pg_conn;
-
-// The deployment engine over libpq. Connections come from a small pool, one per request at a
-// time; service processes keep no state of their own, so several may share one database.
-// The password never needs to be in the address: libpq reads PGPASSFILE (or ~/.pgpass).
+// The deployment engine over libpq. Connections come from a pool, one per request at a time,
+// opened as concurrent requests need them up to `poolSize`; service processes keep no state of their own, so several
+// may share one database. The password never needs to be in the address: libpq reads PGPASSFILE (or ~/.pgpass). A
+// pooled connection that the server closed meanwhile (a restart) is made again before use; a statement whose connection
+// is lost after it was sent is sent again only when that cannot apply anything twice: a read, or a transaction whose
+// commit was not sent.
 class PostgresDatabase : public Database {
 public:
     PostgresDatabase(const std::string& url, int poolSize);
@@ -16,6 +18,7 @@ public:
     PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
     SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params = {}) override;
+    void Transaction(const std::function<void(Executor&)>& work) override;
     void Migrate() override;
     std::string Describe() const override;
     void Notify(const std::string& channel) override;
@@ -23,10 +26,9 @@ public:
     std::unique_ptr<ChangeSignal> Listen(const std::string& channel) override;
 
 private:
-    pg_conn* Connect() const;
-    static SqlResult Run(pg_conn* conn, const std::string& sql, const std::vector<SqlValue>& params);
+    static void RunTransaction(PostgresConnection& connection, const std::function<void(Executor&)>& work);
 
     std::string _url;
     std::string _description;
-    ConnectionPool<pg_conn> _pool;
+    ConnectionPool<PostgresConnection> _pool;
 };

@@ -2,74 +2,87 @@
 
 #include "store/Schema.h"
 
-#include <cctype>
-#include <memory>
-#include <sqlite3.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kReaders = 4;
+// Opened as concurrent reads need them.
+constexpr int kReaders = 16;
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+class WriterExecutor : public Executor {
+public:
+    explicit WriterExecutor(SqliteConnection& connection)
+        : _connection(connection)
+    {
+    }
+    SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params) override
+    {
+        return _connection.Run(sql, params);
+    }
+    // The only writer runs one transaction at a time already.
+    void Lock(const std::string&) override { }
+
+private:
+    SqliteConnection& _connection;
 };
 
-void Bind(sqlite3_stmt* stmt, int index, const SqlValue& value)
+std::string Mode(fs::perms perms)
 {
-    if (std::holds_alternative<std::nullptr_t>(value))
-        sqlite3_bind_null(stmt, index);
-    else if (const auto* i = std::get_if<std::int64_t>(&value))
-        sqlite3_bind_int64(stmt, index, *i);
-    else if (const auto* d = std::get_if<double>(&value))
-        sqlite3_bind_double(stmt, index, *d);
-    else {
-        const auto& text = std::get<std::string>(value);
-        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(perms & fs::perms::mask));
+    return text;
 }
 
-bool IsRead(const std::string& sql)
+void WarnIfOpen(const fs::path& path, const char* what, const char* wanted)
 {
-    static const std::string select = "select";
-    if (sql.size() < select.size())
-        return false;
-    for (size_t i = 0; i < select.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(sql[i])) != select[i])
-            return false;
-    return true;
+    std::error_code error;
+    const fs::perms perms = fs::status(path, error).permissions();
+    if (error || (perms & (fs::perms::group_all | fs::perms::others_all)) == fs::perms::none)
+        return;
+    std::fprintf(stderr, "store: warning: the database %s %s is open to other users (mode %s); make it %s\n", what,
+        path.c_str(), Mode(perms).c_str(), wanted);
 }
 
 } // namespace
 
-sqlite3* SqliteDatabase::Open(const std::string& path)
+void SqliteDatabase::PrepareFile(const std::string& path)
 {
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw DatabaseError("cannot open " + path + ": " + message);
+    const fs::path file = fs::absolute(path);
+    const fs::path folder = file.parent_path();
+    if (!fs::exists(folder)) {
+        fs::create_directories(folder.parent_path());
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            throw DatabaseError("cannot make the database folder " + folder.string() + ": " + std::strerror(errno));
+    } else {
+        WarnIfOpen(folder, "folder", "0700");
     }
-    // Another process (admin, a second service) may hold the write lock for a moment.
-    sqlite3_busy_timeout(db, 5000);
-    return db;
+    // SQLite gives its -wal and -shm files the mode of the database file.
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        close(fd);
+    else if (errno == EEXIST)
+        WarnIfOpen(file, "file", "0600");
+    else
+        throw DatabaseError("cannot make the database file " + file.string() + ": " + std::strerror(errno));
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& path)
     : _path(path)
-    , _readers([](sqlite3* db) { sqlite3_close(db); })
+    , _readers([path] { return std::make_unique<SqliteConnection>(path); }, kReaders)
 {
-    _writer = Open(path);
-    try {
-        Run(_writer, "PRAGMA journal_mode=WAL", {});
-        Run(_writer, "PRAGMA synchronous=FULL", {});
-        Run(_writer, "PRAGMA foreign_keys=ON", {});
-        for (int i = 0; i < kReaders; ++i)
-            _readers.Add(Open(path));
-    } catch (...) {
-        sqlite3_close(_writer);
-        throw;
-    }
+    PrepareFile(path);
+    _writer = std::make_unique<SqliteConnection>(path);
+    _writer->Run("PRAGMA journal_mode=WAL");
+    _writer->Run("PRAGMA synchronous=FULL");
+    _writer->Run("PRAGMA foreign_keys=ON");
     _writerThread = std::thread(&SqliteDatabase::WriterLoop, this);
 }
 
@@ -81,21 +94,29 @@ SqliteDatabase::~SqliteDatabase()
     }
     _writeQueued.notify_one();
     _writerThread.join();
-    sqlite3_close(_writer);
 }
 
 SqlResult SqliteDatabase::Execute(const std::string& sql, const std::vector<SqlValue>& params)
 {
     if (!IsRead(sql))
-        return Enqueue([&sql, &params](sqlite3* db) { return Run(db, sql, params); });
-    return _readers.With([&sql, &params](sqlite3* reader) { return Run(reader, sql, params); });
+        return Enqueue([&sql, &params](SqliteConnection& writer) { return writer.Run(sql, params); });
+    return _readers.With([&sql, &params](SqliteConnection& reader) { return reader.Run(sql, params); });
+}
+
+void SqliteDatabase::Transaction(const std::function<void(Executor&)>& work)
+{
+    Enqueue([&work](SqliteConnection& writer) {
+        WriterExecutor executor(writer);
+        work(executor);
+        return SqlResult {};
+    });
 }
 
 void SqliteDatabase::Migrate()
 {
-    Enqueue([](sqlite3* db) {
+    Enqueue([](SqliteConnection& writer) {
         Schema::Apply(
-            [db](const std::string& sql, const std::vector<SqlValue>& params) { return Run(db, sql, params); },
+            [&writer](const std::string& sql, const std::vector<SqlValue>& params) { return writer.Run(sql, params); },
             "INTEGER PRIMARY KEY AUTOINCREMENT");
         return SqlResult {};
     });
@@ -105,11 +126,12 @@ std::string SqliteDatabase::Describe() const { return "sqlite:" + _path; }
 
 SqlResult SqliteDatabase::Enqueue(Work work)
 {
-    Write write { std::move(work), {}, nullptr, false };
+    Write write;
+    write.work = std::move(work);
     std::unique_lock lock(_writeMutex);
     _queue.push_back(&write);
     _writeQueued.notify_one();
-    _writeDone.wait(lock, [&write] { return write.done; });
+    write.finished.wait(lock, [&write] { return write.done; });
     if (write.error)
         std::rethrow_exception(write.error);
     return std::move(write.result);
@@ -127,19 +149,20 @@ void SqliteDatabase::WriterLoop()
             batch.swap(_queue);
         }
         CommitBatch(batch);
-        {
-            std::lock_guard lock(_writeMutex);
-            for (Write* w : batch)
-                w->done = true;
+        // Only the batch's own writers wake; each is told under the lock, which its Write
+        // (on that writer's stack) outlives.
+        std::lock_guard lock(_writeMutex);
+        for (Write* w : batch) {
+            w->done = true;
+            w->finished.notify_one();
         }
-        _writeDone.notify_all();
     }
 }
 
 void SqliteDatabase::CommitBatch(const std::vector<Write*>& batch)
 {
     try {
-        Run(_writer, "BEGIN IMMEDIATE", {});
+        _writer->Run("BEGIN IMMEDIATE");
     } catch (...) {
         for (Write* w : batch)
             w->error = std::current_exception();
@@ -148,61 +171,27 @@ void SqliteDatabase::CommitBatch(const std::vector<Write*>& batch)
     // A failing write undoes only itself; the others of the batch still commit.
     for (Write* w : batch) {
         try {
-            Run(_writer, "SAVEPOINT one_write", {});
-            w->result = w->work(_writer);
-            Run(_writer, "RELEASE one_write", {});
+            _writer->Run("SAVEPOINT one_write");
+            w->result = w->work(*_writer);
+            _writer->Run("RELEASE one_write");
         } catch (...) {
             w->error = std::current_exception();
             try {
-                Run(_writer, "ROLLBACK TO one_write", {});
-                Run(_writer, "RELEASE one_write", {});
+                _writer->Run("ROLLBACK TO one_write");
+                _writer->Run("RELEASE one_write");
             } catch (const DatabaseError&) {
             }
         }
     }
     try {
-        Run(_writer, "COMMIT", {});
+        _writer->Run("COMMIT");
     } catch (...) {
         const auto error = std::current_exception();
         try {
-            Run(_writer, "ROLLBACK", {});
+            _writer->Run("ROLLBACK");
         } catch (const DatabaseError&) {
         }
         for (Write* w : batch)
             w->error = error;
     }
-}
-
-SqlResult SqliteDatabase::Run(sqlite3* db, const std::string& sql, const std::vector<SqlValue>& params)
-{
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw DatabaseError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
-    const std::unique_ptr<sqlite3_stmt, StatementCloser> stmt(raw);
-    for (size_t i = 0; i < params.size(); ++i) {
-        const std::string name = "$" + std::to_string(i + 1);
-        const int index = sqlite3_bind_parameter_index(raw, name.c_str());
-        if (index == 0)
-            throw DatabaseError("sqlite: statement has no parameter " + name);
-        Bind(raw, index, params[i]);
-    }
-    SqlResult result;
-    for (;;) {
-        const int step = sqlite3_step(raw);
-        if (step == SQLITE_DONE)
-            break;
-        if (step != SQLITE_ROW)
-            throw DatabaseError(std::string("sqlite step: ") + sqlite3_errmsg(db));
-        SqlRow row;
-        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
-            if (text)
-                row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(raw, c))));
-            else
-                row.emplace_back(std::nullopt);
-        }
-        result.rows.push_back(std::move(row));
-    }
-    result.affected = sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(db);
-    return result;
 }

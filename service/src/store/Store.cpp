@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include "store/DatabaseAddress.h"
 #include "store/PostgresDatabase.h"
 #include "store/SqliteDatabase.h"
 
@@ -14,16 +15,6 @@ SqlValue Nullable(const std::optional<std::string>& text) { return text ? SqlVal
 std::int64_t Integer(const std::optional<std::string>& text) { return text ? std::stoll(*text) : 0; }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// "postgresql://user:password@host/..." or "?password=...": the password is in every `ps` listing.
-bool HasPassword(const std::string& url)
-{
-    const auto start = url.find("://") + 3;
-    const auto authority = url.substr(start, url.find_first_of("/?", start) - start);
-    const auto at = authority.rfind('@');
-    return (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos)
-        || url.find("password=") != std::string::npos;
-}
 
 constexpr const char* kNoticeColumns = "SELECT id, url, link, popup_type, margin_left, margin_top, margin_right,"
                                        " margin_bottom, lang, title, body FROM notice";
@@ -85,22 +76,19 @@ std::string Store::DefaultUrl()
 
 std::unique_ptr<Store> Store::Open(const std::string& url, int connections)
 {
-    namespace fs = std::filesystem;
     if (StartsWith(url, "postgresql://") || StartsWith(url, "postgres://")) {
-        if (HasPassword(url))
+        // "postgresql://user:password@host/..." or "?password=...": in every `ps` listing.
+        if (DatabaseAddress::HasPassword(url))
             std::fprintf(stderr,
                 "store: warning: the database address holds a password, which other users see in"
                 " the process list; put it in a PGPASSFILE instead\n");
         return std::make_unique<Store>(std::make_unique<PostgresDatabase>(url, connections));
     }
+    // A malformed address may hold a password that no pattern finds: it is not shown at all.
     if (!StartsWith(url, "sqlite:") || url.size() == 7)
-        throw DatabaseError("unknown database address (want sqlite:PATH or postgresql://...): " + url);
-    const fs::path path = url.substr(7);
-    if (path.has_parent_path() && !fs::exists(path.parent_path())) {
-        fs::create_directories(path.parent_path());
-        fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
-    }
-    return std::make_unique<Store>(std::make_unique<SqliteDatabase>(path.string()));
+        throw DatabaseError("unknown database address (want sqlite:PATH or postgresql://...): "
+            + (DatabaseAddress::HasPassword(url) ? std::string("not shown, it holds a password") : url));
+    return std::make_unique<Store>(std::make_unique<SqliteDatabase>(url.substr(7)));
 }
 
 bool Store::Healthy()
@@ -176,18 +164,20 @@ void Store::AddRankingStart(const RankingReport& r)
 
 RankingEndOutcome Store::AddRankingEnd(const RankingReport& r)
 {
+    // Finding the start and pairing it is one statement, so one transaction on either engine.
+    const SqlResult paired = _db->Execute(
+        "INSERT INTO ranking_end (start_id, user_id, package, week, score, platform, app_version, reported_at)"
+        " SELECT id, $1, $2, $3, $4, $5, $6, $7 FROM ranking_start WHERE week = $3 AND id ="
+        " (SELECT id FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1)"
+        " ON CONFLICT (start_id) DO NOTHING",
+        { r.userId, r.package, r.week, r.score, Nullable(r.platform), Nullable(r.appVersion), r.at });
+    if (paired.affected > 0)
+        return RankingEndOutcome::Paired;
+    // Only which failure to report is left.
     const SqlResult start
-        = _db->Execute("SELECT id, week FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1", { r.userId });
-    if (start.rows.empty())
-        return RankingEndOutcome::NoStart;
-    if (start.rows[0][1] != r.week)
-        return RankingEndOutcome::StartInEndedWeek;
-    const SqlResult inserted
-        = _db->Execute("INSERT INTO ranking_end (start_id, user_id, package, week, score, platform, app_version,"
-                       " reported_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (start_id) DO NOTHING",
-            { Integer(start.rows[0][0]), r.userId, r.package, r.week, r.score, Nullable(r.platform),
-                Nullable(r.appVersion), r.at });
-    return inserted.affected > 0 ? RankingEndOutcome::Paired : RankingEndOutcome::NoStart;
+        = _db->Execute("SELECT week FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1", { r.userId });
+    return !start.rows.empty() && start.rows[0][0] != r.week ? RankingEndOutcome::StartInEndedWeek
+                                                             : RankingEndOutcome::NoStart;
 }
 
 std::vector<RankRow> Store::Ranking(const std::string& week)
@@ -291,87 +281,127 @@ void Store::SetShop(const std::string& adid, const ShopState& s)
 
 namespace {
 
-Account AccountOf(const SqlRow& row)
+// An account with its providers in one read: one row per provider, grouped by account.
+constexpr const char* kAccountColumns = "SELECT a.id, a.name, a.salt, a.password_hash, p.provider FROM account a"
+                                        " LEFT JOIN account_provider p ON p.account_id = a.id";
+
+std::vector<Account> AccountsOf(const SqlResult& r)
 {
-    return Account { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""), {} };
+    std::vector<Account> list;
+    for (const SqlRow& row : r.rows) {
+        if (list.empty() || list.back().id != row[0].value_or(""))
+            list.push_back(
+                Account { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""), {} });
+        if (row[4])
+            list.back().providers.push_back(*row[4]);
+    }
+    return list;
+}
+
+std::optional<Account> OnlyAccount(const SqlResult& r)
+{
+    std::vector<Account> list = AccountsOf(r);
+    if (list.empty())
+        return std::nullopt;
+    return std::move(list.front());
 }
 
 } // namespace
 
 std::optional<Account> Store::AccountNamed(const std::string& name)
 {
-    const SqlResult r = _db->Execute("SELECT id, name, salt, password_hash FROM account WHERE name = $1", { name });
-    if (r.rows.empty())
-        return std::nullopt;
-    return AccountWithId(r.rows[0][0].value_or(""));
+    return OnlyAccount(_db->Execute(std::string(kAccountColumns) + " WHERE a.name = $1 ORDER BY p.provider", { name }));
 }
 
 std::optional<Account> Store::AccountWithId(const std::string& id)
 {
-    const SqlResult r = _db->Execute("SELECT id, name, salt, password_hash FROM account WHERE id = $1", { id });
-    if (r.rows.empty())
-        return std::nullopt;
-    Account account = AccountOf(r.rows[0]);
-    for (const SqlRow& row :
-        _db->Execute("SELECT provider FROM account_provider WHERE account_id = $1 ORDER BY provider", { id }).rows)
-        account.providers.push_back(row[0].value_or(""));
-    return account;
+    return OnlyAccount(_db->Execute(std::string(kAccountColumns) + " WHERE a.id = $1 ORDER BY p.provider", { id }));
 }
+
+namespace {
+
+constexpr const char* kAddAccount = "INSERT INTO account (id, name, salt, password_hash, created_at)"
+                                    " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (name) DO NOTHING";
+constexpr const char* kLinkProvider
+    = "INSERT INTO account_provider (account_id, provider) VALUES ($1, $2) ON CONFLICT DO NOTHING";
+
+std::vector<SqlValue> AccountValues(const Account& a, const std::string& at)
+{
+    return { a.id, a.name, a.salt, a.passwordHash, at };
+}
+
+} // namespace
 
 bool Store::AddAccount(const Account& a, const std::string& at)
 {
-    return _db->Execute("INSERT INTO account (id, name, salt, password_hash, created_at) VALUES ($1, $2, $3, $4, $5)"
-                        " ON CONFLICT (name) DO NOTHING",
-                  { a.id, a.name, a.salt, a.passwordHash, at })
-               .affected
-        > 0;
+    return _db->Execute(kAddAccount, AccountValues(a, at)).affected > 0;
 }
 
 void Store::LinkProvider(const std::string& accountId, const std::string& provider)
 {
-    _db->Execute("INSERT INTO account_provider (account_id, provider) VALUES ($1, $2) ON CONFLICT DO NOTHING",
-        { accountId, provider });
+    _db->Execute(kLinkProvider, { accountId, provider });
+}
+
+bool Store::AddSignIn(const std::optional<Account>& fresh, const std::string& provider, const std::string& codeHash,
+    const CodeGrant& g, const std::string& at)
+{
+    bool added = false;
+    _db->Transaction([&](Executor& tx) {
+        added = !fresh || tx.Execute(kAddAccount, AccountValues(*fresh, at)).affected > 0;
+        if (!added)
+            return;
+        tx.Execute(kLinkProvider, { g.accountId, provider });
+        tx.Execute("INSERT INTO auth_code (code_hash, account_id, client_id, redirect_uri, challenge, expires_at)"
+                   " VALUES ($1, $2, $3, $4, $5, $6)",
+            { codeHash, g.accountId, g.clientId, g.redirectUri, g.challenge, g.expiresAt });
+    });
+    return added;
 }
 
 std::vector<Account> Store::Accounts()
 {
-    std::vector<Account> list;
-    for (const SqlRow& row : _db->Execute("SELECT id FROM account ORDER BY name").rows)
-        if (auto account = AccountWithId(row[0].value_or("")))
-            list.push_back(std::move(*account));
-    return list;
+    return AccountsOf(_db->Execute(std::string(kAccountColumns) + " ORDER BY a.name, a.id, p.provider"));
 }
 
 bool Store::DeleteAccount(const std::string& id)
 {
-    if (!AccountWithId(id))
-        return false;
-    for (const char* sql :
-        { "DELETE FROM ranking_end WHERE user_id = $1", "DELETE FROM ranking_start WHERE user_id = $1",
-            "DELETE FROM backup WHERE user_id = $1", "DELETE FROM push_token WHERE user_id = $1",
-            "DELETE FROM auth_token WHERE account_id = $1", "DELETE FROM auth_code WHERE account_id = $1",
-            "DELETE FROM account_provider WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
-        _db->Execute(sql, { id });
-    return true;
+    bool found = false;
+    _db->Transaction([&](Executor& tx) {
+        found = !tx.Execute("SELECT 1 FROM account WHERE id = $1", { id }).rows.empty();
+        if (!found)
+            return;
+        for (const char* sql :
+            { "DELETE FROM ranking_end WHERE user_id = $1", "DELETE FROM ranking_start WHERE user_id = $1",
+                "DELETE FROM backup WHERE user_id = $1", "DELETE FROM push_token WHERE user_id = $1",
+                "DELETE FROM auth_token WHERE account_id = $1", "DELETE FROM auth_code WHERE account_id = $1",
+                "DELETE FROM account_provider WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
+            tx.Execute(sql, { id });
+    });
+    return found;
 }
 
-int Store::SigninFailuresSince(const std::string& name, std::int64_t since)
+std::optional<std::int64_t> Store::ReserveSigninAttempt(
+    const std::string& name, std::int64_t now, std::int64_t windowStart, int limit)
 {
-    const SqlResult r
-        = _db->Execute("SELECT COUNT(*) FROM signin_failure WHERE name = $1 AND at >= $2", { name, since });
-    return static_cast<int>(Integer(r.rows.at(0)[0]));
+    std::optional<std::int64_t> attempt;
+    _db->Transaction([&](Executor& tx) {
+        // Counting and adding would let parallel requests all count below the limit: they take turns.
+        tx.Lock("signin:" + name);
+        attempt.reset();
+        const SqlResult counted
+            = tx.Execute("SELECT COUNT(*) FROM signin_failure WHERE name = $1 AND at >= $2", { name, windowStart });
+        if (Integer(counted.rows.at(0)[0]) >= limit)
+            return;
+        attempt
+            = Integer(tx.Execute("INSERT INTO signin_failure (name, at) VALUES ($1, $2) RETURNING id", { name, now })
+                          .rows.at(0)[0]);
+    });
+    return attempt;
 }
 
-void Store::AddSigninFailure(const std::string& name, std::int64_t at)
+void Store::ReleaseSigninAttempt(std::int64_t attempt)
 {
-    _db->Execute("INSERT INTO signin_failure (name, at) VALUES ($1, $2)", { name, at });
-}
-
-void Store::AddCode(const std::string& codeHash, const CodeGrant& g)
-{
-    _db->Execute("INSERT INTO auth_code (code_hash, account_id, client_id, redirect_uri, challenge, expires_at)"
-                 " VALUES ($1, $2, $3, $4, $5, $6)",
-        { codeHash, g.accountId, g.clientId, g.redirectUri, g.challenge, g.expiresAt });
+    _db->Execute("DELETE FROM signin_failure WHERE id = $1", { attempt });
 }
 
 std::optional<CodeGrant> Store::TakeCode(const std::string& codeHash)
@@ -391,6 +421,15 @@ void Store::AddToken(
 {
     _db->Execute("INSERT INTO auth_token (token_hash, account_id, kind, expires_at) VALUES ($1, $2, $3, $4)",
         { tokenHash, accountId, kind, expiresAt });
+}
+
+void Store::AddTokens(const std::string& accountId, const std::vector<TokenGrant>& tokens)
+{
+    _db->Transaction([&](Executor& tx) {
+        for (const TokenGrant& t : tokens)
+            tx.Execute("INSERT INTO auth_token (token_hash, account_id, kind, expires_at) VALUES ($1, $2, $3, $4)",
+                { t.tokenHash, accountId, t.kind, t.expiresAt });
+    });
 }
 
 std::optional<std::string> Store::TokenAccount(const std::string& tokenHash, const std::string& kind, std::int64_t now)
@@ -420,12 +459,16 @@ void Store::RemoveToken(const std::string& tokenHash)
 
 std::string Store::RegisterPush(const std::string& installation, const std::string& token, const std::string& at)
 {
-    _db->Execute("INSERT INTO push_registration (token, installation, created_at) VALUES ($1, $2, $3)"
-                 " ON CONFLICT (installation) DO NOTHING",
-        { token, installation, at });
-    return _db->Execute("SELECT token FROM push_registration WHERE installation = $1", { installation })
-        .rows.at(0)[0]
-        .value_or("");
+    std::string registered;
+    _db->Transaction([&](Executor& tx) {
+        tx.Execute("INSERT INTO push_registration (token, installation, created_at) VALUES ($1, $2, $3)"
+                   " ON CONFLICT (installation) DO NOTHING",
+            { token, installation, at });
+        registered = tx.Execute("SELECT token FROM push_registration WHERE installation = $1", { installation })
+                         .rows.at(0)[0]
+                         .value_or("");
+    });
+    return registered;
 }
 
 bool Store::PushRegistered(const std::string& token)
@@ -469,9 +512,11 @@ std::int64_t Store::LastPushMessage()
 
 void Store::AddAnalytics(const std::vector<AnalyticsEvent>& events)
 {
-    for (const AnalyticsEvent& e : events)
-        _db->Execute("INSERT INTO analytics_event (name, event_time, user_id, received_at) VALUES ($1, $2, $3, $4)",
-            { e.name, e.time, e.userId, e.receivedAt });
+    _db->Transaction([&](Executor& tx) {
+        for (const AnalyticsEvent& e : events)
+            tx.Execute("INSERT INTO analytics_event (name, event_time, user_id, received_at) VALUES ($1, $2, $3, $4)",
+                { e.name, e.time, e.userId, e.receivedAt });
+    });
 }
 
 std::vector<AnalyticsEvent> Store::Analytics()

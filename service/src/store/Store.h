@@ -92,6 +92,13 @@ struct CodeGrant {
     std::int64_t expiresAt = 0;
 };
 
+// One token of an issue: kept by its SHA-256 digest.
+struct TokenGrant {
+    std::string tokenHash;
+    std::string kind;
+    std::int64_t expiresAt = 0;
+};
+
 struct PushMessage {
     std::int64_t id = 0;
     std::string token;
@@ -110,9 +117,14 @@ class Store {
 public:
     explicit Store(std::unique_ptr<Database> db);
 
+    // Durable writes wait for their commit's flush; PostgreSQL flushes the commits of every
+    // connection waiting at that moment together, so as many connections as the front has threads
+    // calling the store keep the flushes full. They are opened as needed.
+    static constexpr int kDefaultConnections = 32;
+
     // "sqlite:PATH", "postgresql://..." or "postgres://..."; migrates the schema. `connections`
-    // is the PostgreSQL pool size (SQLite always has one).
-    static std::unique_ptr<Store> Open(const std::string& url, int connections = 8);
+    // is the most the PostgreSQL pool opens (SQLite has one writer).
+    static std::unique_ptr<Store> Open(const std::string& url, int connections = kDefaultConnections);
     static std::string DefaultUrl();
 
     std::string Describe() const { return _db->Describe(); }
@@ -152,19 +164,30 @@ public:
     // False when the name was taken meanwhile.
     bool AddAccount(const Account& account, const std::string& at);
     void LinkProvider(const std::string& accountId, const std::string& provider);
+    // The writes of a sign-in, all or none: the account `fresh` made (when given), the provider
+    // linked to the grant's account and the code added. False, nothing written, when the fresh
+    // account's name was taken meanwhile.
+    bool AddSignIn(const std::optional<Account>& fresh, const std::string& provider, const std::string& codeHash,
+        const CodeGrant& grant, const std::string& at);
     std::vector<Account> Accounts();
     // Removes the account with its ranking, backups, tokens and push tokens.
     bool DeleteAccount(const std::string& id);
 
-    int SigninFailuresSince(const std::string& name, std::int64_t since);
-    void AddSigninFailure(const std::string& name, std::int64_t at);
+    // A password check for the name, counted before it is made: nothing when `limit` failures and
+    // checks in flight since `windowStart` are counted already, however many requests ask at once.
+    // The attempt counts as a failure until released.
+    std::optional<std::int64_t> ReserveSigninAttempt(
+        const std::string& name, std::int64_t now, std::int64_t windowStart, int limit);
+    // The attempt succeeded: it no longer counts.
+    void ReleaseSigninAttempt(std::int64_t attempt);
 
     // Codes and tokens are kept by their SHA-256 digest only.
-    void AddCode(const std::string& codeHash, const CodeGrant& grant);
     // Takes the code out, so a second use finds nothing.
     std::optional<CodeGrant> TakeCode(const std::string& codeHash);
     void AddToken(
         const std::string& tokenHash, const std::string& accountId, const std::string& kind, std::int64_t expiresAt);
+    // The tokens of one issue (access and refresh), all or none.
+    void AddTokens(const std::string& accountId, const std::vector<TokenGrant>& tokens);
     // The account of an unexpired token of that kind.
     std::optional<std::string> TokenAccount(const std::string& tokenHash, const std::string& kind, std::int64_t now);
     // Takes the token out (a refresh token is used once); its account when it was unexpired.

@@ -150,7 +150,10 @@ TEST_P(PushFixture, AThousandOpenStreamsStallNoRequest)
         limit.rlim_cur = 4096;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-    StartService();
+    // One player with a thousand streams from one address is far beyond what the limits allow a
+    // client by default; here it stands for a thousand players.
+    StartService(
+        "2026-12-23T12:00:00Z", { "--max-streams-per-token", "1000", "--max-connections-per-address", "1100" });
     const PushPlayer player = Register("crowd", "install-crowd");
     constexpr int kStreams = 1000;
     std::vector<std::unique_ptr<EventStream>> streams;

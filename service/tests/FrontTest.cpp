@@ -64,6 +64,19 @@ TEST_P(FrontTest, RequestsOverALimitAreRefusedBeforeTheRestIsRead)
     EXPECT_EQ(Get("/health", false).status, 200);
 }
 
+TEST_P(FrontTest, AClientThatAsksBeforeSendingItsBodyIsToldToGoOn)
+{
+    StartService();
+    const std::string body = R"({"app":{"version":"1.0.0"}})";
+    RawClient client(_port);
+    client.Send(Head("POST /api/v1/version",
+        std::string("Content-Type: application/json\r\nExpect: 100-continue\r\nx-velm-client-secret: ") + kSecret
+            + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
+    EXPECT_EQ(client.Until("\r\n\r\n", std::chrono::seconds(5)), "HTTP/1.1 100 Continue\r\n\r\n");
+    client.Send(body);
+    EXPECT_EQ(client.Reply(std::chrono::seconds(5)).rfind("HTTP/1.1 200", 0), 0u);
+}
+
 TEST_P(FrontTest, TheClientSecretIsInNoLogLine)
 {
     StartService();

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <strings.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -305,6 +306,7 @@ private:
         _stream.expires_after(Seconds(_front.settings.headSeconds));
         RequestParser parser(_request);
         bool lineSeen = false;
+        bool continued = false;
         for (;;) {
             if (!lineSeen) {
                 const Refusal early = LookAtRequestLine(lineSeen);
@@ -326,6 +328,14 @@ private:
             }
             if (used > 0 && !ec)
                 continue;
+            if (parser.is_header_done() && !continued && WantsContinue()) {
+                // libcurl waits a second for this before it sends a body over 1 KiB.
+                continued = true;
+                static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+                auto [writeError, written] = co_await asio::async_write(_stream, asio::buffer(kContinue), kUse);
+                if (writeError)
+                    co_return false;
+            }
             auto [readError, n] = co_await _stream.async_read_some(_buffer.prepare(kReadSize), kUse);
             if (readError)
                 co_return false;
@@ -346,6 +356,12 @@ private:
         if (!co_await _front.OnPool(work))
             co_return co_await Answer(Refusal::Busy, !keepAlive);
         co_return co_await Write(keepAlive && !_stopping);
+    }
+
+    bool WantsContinue() const
+    {
+        const std::string& expect = _request.Header("Expect");
+        return expect.size() == 12 && strncasecmp(expect.c_str(), "100-continue", 12) == 0;
     }
 
     double Elapsed() const

@@ -289,6 +289,9 @@ private:
         _request.Clear();
         _request.remoteAddress = _address;
         if (_buffer.size() == 0) {
+            // A connection that once took a large head does not keep its room while it waits.
+            if (_buffer.capacity() > 2 * kReadSize)
+                _buffer.shrink_to_fit();
             _state = State::Idle;
             idleSince = SteadyNow();
             if (_stopping)
@@ -528,7 +531,8 @@ private:
     Request _request;
     Response _response;
     std::string _head;
-    std::array<char, kReadSize> _scratch {};
+    // What a stream's client or a refused client still sends, read only to be dropped.
+    std::array<char, 512> _scratch {};
     State _state = State::Idle;
     bool _stopping = false;
     size_t _served = 0;

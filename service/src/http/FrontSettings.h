@@ -17,7 +17,7 @@ struct FrontSettings {
     // Threads doing the routes' database work, and requests that may wait for one.
     size_t poolThreads = 16;
     size_t poolQueue = 256;
-    // Threads of the event loop; 0 takes one per core, at most 4.
+    // Threads of the event loop; 0 takes one per core it may run on, at most 4.
     size_t loopThreads = 0;
 
     static constexpr size_t kTargetLimit = 8 * 1024;

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <sched.h>
 #include <strings.h>
 #include <sys/resource.h>
 #include <thread>
@@ -51,6 +52,16 @@ constexpr size_t kLingerBytes = 1024 * 1024;
 std::chrono::steady_clock::duration Seconds(double seconds)
 {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The cores this process may run on: a service pinned with taskset gets as many loop threads.
+size_t UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 std::int64_t SteadyNow() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
@@ -648,8 +659,7 @@ bool HttpFront::Impl::Run()
     if (!_acceptor.is_open())
         return false;
     asio::co_spawn(_loop, Accept(), asio::detached);
-    const size_t count = settings.loopThreads > 0 ? settings.loopThreads
-                                                  : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t count = settings.loopThreads > 0 ? settings.loopThreads : std::clamp<size_t>(UsableCores(), 1, 4);
     running = true;
     std::vector<std::thread> threads;
     for (size_t i = 1; i < count; ++i)

@@ -2,6 +2,7 @@
 #include "ServiceTest.h"
 
 #include <sys/resource.h>
+#include <thread>
 
 using PushTest = ServiceTest;
 
@@ -103,6 +104,30 @@ TEST_P(PushFixture, AMessageSentByTheOperatorReachesTheStreamWithin2Seconds)
     EXPECT_EQ(data["data"], Json::parse(R"({"OpenURL":"https://example.com/event","Kind":"news"})"));
     // Only the user's own streams get it.
     EXPECT_EQ(otherStream.NextEvent(std::chrono::milliseconds(500)), "");
+}
+
+TEST_P(PushFixture, AStreamWhoseClientStopsReadingIsClosed)
+{
+    StartService("2026-12-23T12:00:00Z", { "--write-seconds", "1" });
+    const PushPlayer stalled = Register("stalled", "install-stalled");
+    const PushPlayer reading = Register("reading", "install-reading");
+    RawClient stuck(_port, "127.0.0.1", 2048);
+    stuck.Send("GET /api/v1/push/stream?token=" + stalled.pushToken
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-velm-client-secret: " + kSecret + "\r\n\r\n");
+    ASSERT_EQ(stuck.Until("\r\n\r\n", std::chrono::seconds(5)).rfind("HTTP/1.1 200", 0), 0u);
+    EventStream stream(_port, reading.pushToken, kSecret);
+    ASSERT_EQ(stream.Head(std::chrono::seconds(5)).rfind("HTTP/1.1 200", 0), 0u);
+    // Far more than the socket buffers of a client that reads nothing more.
+    const std::string bulk = "Bulk=" + std::string(100 * 1024, 'b');
+    for (int i = 0; i < 3; ++i) {
+        Admin({ "push", "send", stalled.session.userId, "For the stalled", bulk });
+        Admin({ "push", "send", reading.session.userId, "For the reader", bulk });
+        EXPECT_NE(stream.NextEvent(std::chrono::seconds(5)).find("For the reader"), std::string::npos);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // What it had taken is still there to read, then the end: the service let it go.
+    EXPECT_TRUE(stuck.ClosedWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(Get("/health", false).status, 200);
 }
 
 TEST_P(PushFixture, AThousandOpenStreamsStallNoRequest)

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-RawClient::RawClient(int port, const std::string& source)
+RawClient::RawClient(int port, const std::string& source, int receiveBuffer)
 {
     _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in local {};
@@ -20,6 +20,8 @@ RawClient::RawClient(int port, const std::string& source)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const int one = 1;
     setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (receiveBuffer > 0)
+        setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     _connected = bind(_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0
         && connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }

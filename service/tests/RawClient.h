@@ -7,7 +7,8 @@
 // (127.0.0.2, 127.0.0.3 ...: loopback takes them all), for clients that no HTTP library would be.
 class RawClient {
 public:
-    RawClient(int port, const std::string& source = "127.0.0.1");
+    // `receiveBuffer` > 0 shrinks the socket's receive buffer, for a client that reads little.
+    RawClient(int port, const std::string& source = "127.0.0.1", int receiveBuffer = 0);
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;

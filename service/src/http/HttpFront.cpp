@@ -44,6 +44,7 @@ constexpr size_t kReadSize = 4096;
 constexpr auto kKeepAlive = std::chrono::seconds(15);
 // Events queued for a stream whose client reads none: beyond this it is closed at once.
 constexpr size_t kStreamQueueLimit = 256 * 1024;
+constexpr int kStreamSendBuffer = 64 * 1024;
 // After an error reply, what the client still sends is read and dropped for a moment, so the
 // reply is not lost to a reset.
 constexpr auto kLinger = std::chrono::seconds(1);
@@ -495,6 +496,10 @@ private:
             co_return false;
         }
         _stream.expires_never();
+        // The kernel would otherwise take megabytes for a client that reads nothing, and the
+        // write time-out would never see it stop.
+        beast::error_code ignored;
+        _stream.socket().set_option(asio::socket_base::send_buffer_size(kStreamSendBuffer), ignored);
         WatchPeer(self);
         _events.emplace_front("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
                               "Connection: close\r\n\r\n");

@@ -1,15 +1,17 @@
 #include "admin/AdminCommand.h"
 #include "admin/ServeCommand.h"
+#include "http/FrontOptions.h"
 #include "store/Database.h"
 
 #include <cstdio>
 
 namespace {
 
-const char* const kUsage = "usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
-                           " [--public-url URL] [--now ISO] [--analytics-days N]"
-                           " [--access-token-seconds N] [--sample-more-games]\n"
-                           "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
+const std::string kUsage
+    = std::string("usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
+                  " [--public-url URL] [--now ISO] [--analytics-days N]"
+                  " [--access-token-seconds N] [--sample-more-games]\n")
+    + FrontOptions::Usage() + "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
 
 } // namespace
 
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
-        std::fputs(kUsage, stderr);
+        std::fputs(kUsage.c_str(), stderr);
         return 2;
     }
     try {
@@ -28,7 +30,7 @@ int main(int argc, char** argv)
             return AdminCommand::Run(std::move(rest));
         throw UsageError("unknown command: " + words[0]);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "tumbleshot-service: %s\n%s", e.what(), kUsage);
+        std::fprintf(stderr, "tumbleshot-service: %s\n%s", e.what(), kUsage.c_str());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tumbleshot-service: %s\n", e.what());

@@ -1,11 +1,8 @@
+#include "RawClient.h"
 #include "ServiceTest.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 using PushTest = ServiceTest;
 
@@ -15,53 +12,20 @@ namespace {
 class EventStream {
 public:
     EventStream(int port, const std::string& token, const std::string& secret)
+        : _client(port)
     {
-        _fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return;
-        const std::string request = "GET /api/v1/push/stream?token=" + token
+        _client.Send("GET /api/v1/push/stream?token=" + token
             + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\nx-velm-client-secret: " + secret
-            + "\r\n\r\n";
-        send(_fd, request.data(), request.size(), MSG_NOSIGNAL);
+            + "\r\n\r\n");
     }
-    ~EventStream() { close(_fd); }
-    EventStream(const EventStream&) = delete;
-    EventStream& operator=(const EventStream&) = delete;
 
     // The reply's head, up to its blank line.
-    std::string Head(std::chrono::milliseconds within) { return Until("\r\n\r\n", within); }
+    std::string Head(std::chrono::milliseconds within) { return _client.Until("\r\n\r\n", within); }
     // The next event (ending in a blank line), or what came before the time ran out.
-    std::string NextEvent(std::chrono::milliseconds within) { return Until("\n\n", within); }
+    std::string NextEvent(std::chrono::milliseconds within) { return _client.Until("\n\n", within); }
 
 private:
-    std::string Until(const std::string& end, std::chrono::milliseconds within)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + within;
-        for (;;) {
-            if (const auto at = _buffer.find(end); at != std::string::npos) {
-                std::string part = _buffer.substr(0, at + end.size());
-                _buffer.erase(0, at + end.size());
-                return part;
-            }
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p { _fd, POLLIN, 0 };
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return std::exchange(_buffer, "");
-            char chunk[4096];
-            const ssize_t n = recv(_fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                return std::exchange(_buffer, "");
-            _buffer.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-    int _fd = -1;
-    std::string _buffer;
+    RawClient _client;
 };
 
 // A signed-in player whose game registered for push and told the service its push token.
@@ -113,8 +77,9 @@ TEST_P(PushFixture, AnInstallationKeepsItsTokenAndAStreamWantsAKnownOne)
         EventStream stream(_port, c.token, c.secret);
         const std::string head = stream.Head(std::chrono::seconds(5));
         EXPECT_EQ(head.rfind(c.status, 0), 0u) << head;
-        if (std::string(c.status) == "HTTP/1.1 200")
+        if (std::string(c.status) == "HTTP/1.1 200") {
             EXPECT_NE(head.find("text/event-stream"), std::string::npos);
+        }
     }
 }
 
@@ -141,6 +106,30 @@ TEST_P(PushFixture, AMessageSentByTheOperatorReachesTheStreamWithin2Seconds)
     EXPECT_EQ(otherStream.NextEvent(std::chrono::milliseconds(500)), "");
 }
 
+TEST_P(PushFixture, AStreamWhoseClientStopsReadingIsClosed)
+{
+    StartService("2026-12-23T12:00:00Z", { "--write-seconds", "1" });
+    const PushPlayer stalled = Register("stalled", "install-stalled");
+    const PushPlayer reading = Register("reading", "install-reading");
+    RawClient stuck(_port, "127.0.0.1", 2048);
+    stuck.Send("GET /api/v1/push/stream?token=" + stalled.pushToken
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nx-velm-client-secret: " + kSecret + "\r\n\r\n");
+    ASSERT_EQ(stuck.Until("\r\n\r\n", std::chrono::seconds(5)).rfind("HTTP/1.1 200", 0), 0u);
+    EventStream stream(_port, reading.pushToken, kSecret);
+    ASSERT_EQ(stream.Head(std::chrono::seconds(5)).rfind("HTTP/1.1 200", 0), 0u);
+    // Far more than the socket buffers of a client that reads nothing more.
+    const std::string bulk = "Bulk=" + std::string(100 * 1024, 'b');
+    for (int i = 0; i < 3; ++i) {
+        Admin({ "push", "send", stalled.session.userId, "For the stalled", bulk });
+        Admin({ "push", "send", reading.session.userId, "For the reader", bulk });
+        EXPECT_NE(stream.NextEvent(std::chrono::seconds(5)).find("For the reader"), std::string::npos);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // What it had taken is still there to read, then the end: the service let it go.
+    EXPECT_TRUE(stuck.ClosedWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(Get("/health", false).status, 200);
+}
+
 TEST_P(PushFixture, AThousandOpenStreamsStallNoRequest)
 {
     // The test holds a descriptor per stream too.
@@ -150,7 +139,10 @@ TEST_P(PushFixture, AThousandOpenStreamsStallNoRequest)
         limit.rlim_cur = 4096;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
-    StartService();
+    // One player with a thousand streams from one address is far beyond what the limits allow a
+    // client by default; here it stands for a thousand players.
+    StartService(
+        "2026-12-23T12:00:00Z", { "--max-streams-per-token", "1000", "--max-connections-per-address", "1100" });
     const PushPlayer player = Register("crowd", "install-crowd");
     constexpr int kStreams = 1000;
     std::vector<std::unique_ptr<EventStream>> streams;

@@ -2,6 +2,7 @@
 
 #include "core/MoreGamesSamples.h"
 #include "crypto/SecretFile.h"
+#include "http/FrontOptions.h"
 #include "http/HttpService.h"
 #include "store/AnalyticsRetention.h"
 
@@ -98,6 +99,7 @@ int ServeCommand::Run(Arguments args)
     const int accessSeconds
         = WholeAtLeastOne(args.Option("--access-token-seconds"), 3600, "--access-token-seconds", "seconds");
     const bool samples = args.Flag("--sample-more-games");
+    const FrontSettings front = FrontOptions::Read(args);
     args.ExpectEnd();
 
     ServiceClock clock;
@@ -125,7 +127,7 @@ int ServeCommand::Run(Arguments args)
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
     if (samples && MoreGamesSamples::AddOnce(*store))
         std::fprintf(stderr, "store: added two sample entries to MoreGames\n");
-    HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds });
+    HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds, front });
     const auto port = service.Bind(listen.host, listen.port);
     if (!port) {
         std::fprintf(stderr, "serve: cannot listen on %s:%d\n", listen.host.c_str(), listen.port);

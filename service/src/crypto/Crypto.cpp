@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <stdexcept>
@@ -74,6 +75,16 @@ std::string Crypto::PasswordHash(const std::string& password, const std::string&
         != 1)
         throw std::runtime_error("EVP_PBE_scrypt failed");
     return Hex(key.data(), key.size());
+}
+
+std::string Crypto::HmacSha256Hex(const std::string& key, const std::string& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+            reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length))
+        throw std::runtime_error("HMAC failed");
+    return Hex(digest, length);
 }
 
 bool Crypto::Equal(const std::string& a, const std::string& b)

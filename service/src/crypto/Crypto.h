@@ -8,6 +8,8 @@ public:
     // `length` characters of [A-Za-z0-9] from RAND_bytes (unbiased).
     static std::string RandomId(size_t length);
     static std::string Sha256Hex(const std::string& data);
+    // HMAC-SHA-256 of `data` under `key`, as hex.
+    static std::string HmacSha256Hex(const std::string& key, const std::string& data);
     // BASE64URL without padding of the raw SHA-256 digest: the PKCE S256 challenge of a verifier.
     static std::string S256Challenge(const std::string& verifier);
     // scrypt (N=16384, r=8, p=1) of the password with the salt, as hex.

@@ -1,154 +1,162 @@
 #include "http/HttpService.h"
 
+#include "crypto/Crypto.h"
+#include "http/Utf8.h"
+#include "routes/CsrfToken.h"
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
-
-// Set when a request is admitted, read by the log line on the same worker thread.
-thread_local std::chrono::steady_clock::time_point requestStart;
 
 bool IsLoopback(const std::string& address)
 {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
-// Only printable ASCII reaches the log, so a request cannot forge log lines.
-std::string Printable(const std::string& text)
+std::string_view PathOf(const std::string& target) { return std::string_view(target).substr(0, target.find('?')); }
+
+bool Failed(Response& res, int status, const char* message)
 {
-    std::string out;
-    for (const char c : text.substr(0, 300))
-        out += (c >= 0x21 && c < 0x7f) ? c : '?';
-    return out;
+    RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", message } }, status);
+    return false;
 }
 
 } // namespace
 
 HttpService::HttpService(Store& store, const ServiceClock& clock, Settings settings)
-    : _push(store, settings.secret)
-    , _server(PushHub::kPath, [this](int socket) { _push.Adopt(socket); })
-    , _context { store, clock, settings.publicUrl, settings.accessTokenSeconds }
+    : _push(store, settings.front.maxStreamsPerToken)
+    , _context { store, clock, settings.publicUrl, settings.accessTokenSeconds, CsrfToken::KeyOf(settings.secret) }
     , _secret(std::move(settings.secret))
     , _limiter(settings.ratePerSecond)
+    , _front(*this, settings.front)
 {
-    _server.set_payload_max_length(kBodyLimit);
-    // Replies go out in two writes (head, body); without this a keep-alive client waits ~40 ms
-    // for the delayed acknowledgement of the first.
-    _server.set_tcp_nodelay(true);
-    _server.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return Admit(req, res); });
-    _server.set_logger(&HttpService::Log);
-    // Errors the routes did not answer themselves (no such route, a body too large) still get a
-    // JSON body, which clients read like any other reply.
-    _server.set_error_handler(httplib::Server::HandlerWithResponse(&HttpService::AnswerError));
-    _server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown error";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "error: %s %s: %s\n", req.method.c_str(), Printable(req.target).c_str(), what.c_str());
-        RouteSupport::Reply(res, Json { { "result", "error" }, { "message", "internal error" } }, 500);
-    });
-    AddVersionRoutes(_server, _context);
-    AddNoticeRoutes(_server, _context);
-    AddRankingRoutes(_server, _context);
-    AddPushRoutes(_server, _context);
-    AddBackupRoutes(_server, _context);
-    AddShopRoutes(_server, _context);
-    AddHealthRoutes(_server, _context);
-    AddAuthRoutes(_server, _context);
-    AddIdentityRoutes(_server, _context);
-    AddConfigRoutes(_server, _context);
-    AddAnalyticsRoutes(_server, _context);
-    AddPageRoutes(_server, _context);
-    AddMoreGamesRoutes(_server, _context);
+    AddVersionRoutes(_router, _context);
+    AddNoticeRoutes(_router, _context);
+    AddRankingRoutes(_router, _context);
+    AddPushRoutes(_router, _context);
+    AddBackupRoutes(_router, _context);
+    AddShopRoutes(_router, _context);
+    AddHealthRoutes(_router, _context);
+    AddAuthRoutes(_router, _context);
+    AddIdentityRoutes(_router, _context);
+    AddConfigRoutes(_router, _context);
+    AddAnalyticsRoutes(_router, _context);
+    AddPageRoutes(_router, _context);
+    AddMoreGamesRoutes(_router, _context);
 }
+
+HttpService::~HttpService() { _push.Stop(); }
 
 std::optional<int> HttpService::Bind(const std::string& host, int port)
 {
-    if (port == 0) {
-        const int bound = _server.bind_to_any_port(host);
-        if (bound <= 0)
-            return std::nullopt;
-        port = bound;
-    } else if (!_server.bind_to_port(host, port)) {
-        return std::nullopt;
-    }
-    _server.WidenBacklog();
-    if (_context.publicUrl.empty()) {
+    const auto bound = _front.Bind(host, port);
+    if (bound && _context.publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
-        _context.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+        _context.publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(*bound);
     }
-    return port;
+    return bound;
 }
 
 bool HttpService::Run()
 {
     _push.Start();
-    const bool served = _server.listen_after_bind();
+    const bool served = _front.Run();
     _push.Stop();
     return served;
 }
 
-void HttpService::Stop() { _server.stop(); }
+void HttpService::Stop() { _front.Stop(); }
 
-httplib::Server::HandlerResponse HttpService::Admit(const httplib::Request& req, httplib::Response& res)
+bool HttpService::Admit(const Request& req, bool headComplete)
 {
-    requestStart = std::chrono::steady_clock::now();
-    if (req.path != "/health" && !_limiter.Allow(ClientOf(req), requestStart)) {
-        RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", "too many requests" } }, 429);
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    if (req.path.rfind("/api/", 0) == 0 && !SecretMatches(req.get_header_value("x-velm-client-secret"))) {
-        RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", "unauthorized" } }, 401);
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
+    // A client is charged once per request: at its request line, unless it is a proxy on this
+    // machine, whose client is only known from the whole head.
+    if (headComplete != IsLoopback(req.remoteAddress) || PathOf(req.target) == "/health")
+        return true;
+    return _limiter.Allow(headComplete ? ClientOf(req) : req.remoteAddress, std::chrono::steady_clock::now());
 }
 
-httplib::Server::HandlerResponse HttpService::AnswerError(const httplib::Request&, httplib::Response& res)
+void HttpService::Handle(Request& req, Response& res)
 {
-    if (!res.body.empty())
-        return httplib::Server::HandlerResponse::Unhandled;
-    const std::string message = res.status == 404 ? "no such route"
-        : res.status == 413                       ? "body larger than 64 KiB"
-                                                  : "request refused";
-    RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", message } }, res.status);
-    return httplib::Server::HandlerResponse::Handled;
+    try {
+        Route(req, res);
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        std::fprintf(
+            stderr, "error: %s %s: %s\n", req.method.c_str(), std::string(PathOf(req.target)).c_str(), what.c_str());
+        res.Clear();
+        RouteSupport::Reply(res, Json { { "result", "error" }, { "message", "internal error" } }, 500);
+    }
+}
+
+void HttpService::Route(Request& req, Response& res)
+{
+    // Text that is not UTF-8 never reaches a route, so nothing of it is stored or shown.
+    if (!req.Decode() || (req.Header("Content-Type").rfind("application/json", 0) == 0 && !Utf8::IsValid(req.body)))
+        return (void)Failed(res, 400, "request is not UTF-8");
+    if (req.path.rfind("/api/", 0) == 0 && !SecretMatches(req.Header(kSecretHeader)))
+        return (void)Failed(res, 401, "unauthorized");
+    const Router::Handler* handler = _router.Find(req);
+    if (!handler)
+        return (void)Failed(res, 404, "no such route");
+    (*handler)(req, res);
+}
+
+bool HttpService::OpenStream(Request& req, Response& res, const std::shared_ptr<PushSink>& sink)
+{
+    if (!req.Decode())
+        return Failed(res, 400, "request is not UTF-8");
+    if (!SecretMatches(req.Header(kSecretHeader)))
+        return Failed(res, 401, "unauthorized");
+    const std::string& token = req.Param("token");
+    if (token.empty() || token.size() > 128 || !_context.store.PushRegistered(token))
+        return Failed(res, 404, "unknown push token");
+    if (!_push.Subscribe(token, sink))
+        return Failed(res, 429, "too many streams for this token");
+    return true;
 }
 
 bool HttpService::SecretMatches(const std::string& given) const
 {
-    if (_secret.empty())
-        return false;
-    // Compared in full whatever the first difference, so timing tells nothing about the secret.
-    unsigned char difference = given.size() == _secret.size() ? 0 : 1;
-    for (size_t i = 0; i < given.size(); ++i)
-        difference |= static_cast<unsigned char>(given[i] ^ _secret[i % _secret.size()]);
-    return difference == 0;
+    return !_secret.empty() && Crypto::Equal(given, _secret);
 }
 
-std::string HttpService::ClientOf(const httplib::Request& req)
+std::string HttpService::ClientOf(const Request& req)
 {
-    // Behind a proxy on this machine, the proxy names the client.
-    if (IsLoopback(req.remote_addr) && req.has_header("X-Forwarded-For")) {
-        const std::string forwarded = req.get_header_value("X-Forwarded-For");
+    if (IsLoopback(req.remoteAddress) && req.HasHeader("X-Forwarded-For")) {
+        const std::string& forwarded = req.Header("X-Forwarded-For");
         return forwarded.substr(0, forwarded.find(','));
     }
-    return req.remote_addr;
+    return req.remoteAddress;
 }
 
-void HttpService::Log(const httplib::Request& req, const httplib::Response& res)
+void HttpService::Log(const Request& req, int status, double milliseconds)
 {
-    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart);
+    // Only printable ASCII reaches the log, so a request cannot forge log lines; the query of a
+    // push stream (its token reads the user's messages) stays out.
+    const std::string_view target = PathOf(req.target) == PushHub::kPath ? PathOf(req.target) : req.target;
+    char method[16] = "-";
+    char shown[301] = "-";
+    auto printable = [](std::string_view text, char* out, size_t room) {
+        size_t n = 0;
+        for (; n < text.size() && n + 1 < room; ++n)
+            out[n] = (text[n] >= 0x21 && text[n] < 0x7f) ? text[n] : '?';
+        if (n > 0)
+            out[n] = '\0';
+    };
+    printable(req.method, method, sizeof method);
+    printable(target, shown, sizeof shown);
+    // A secret pasted into a path is still a secret.
+    if (!_secret.empty())
+        for (char* at = std::strstr(shown, _secret.c_str()); at; at = std::strstr(at, _secret.c_str()))
+            std::fill(at, at + _secret.size(), '*');
     const std::string when
         = ServiceClock::FormatIso(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
-    std::fprintf(stderr, "%s %s %s %s %d %.1fms\n", when.c_str(), Printable(req.remote_addr).c_str(),
-        Printable(req.method).c_str(), Printable(req.target).c_str(), res.status, elapsed.count());
+    std::fprintf(stderr, "%s %s %s %s %d %.1fms\n", when.c_str(), req.remoteAddress.c_str(), method, shown, status,
+        milliseconds);
 }

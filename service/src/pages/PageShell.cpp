@@ -88,20 +88,20 @@ std::string Document(const PageShell::Page& page, const std::string& nonce)
 
 } // namespace
 
-void PageShell::Send(httplib::Response& res, const Page& page, int status)
+void PageShell::Send(Response& res, const Page& page, int status)
 {
     const std::string nonce = Crypto::RandomId(22);
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_header("Content-Security-Policy",
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetHeader("X-Content-Type-Options", "nosniff");
+    res.SetHeader("Referrer-Policy", "no-referrer");
+    res.SetHeader("Content-Security-Policy",
         "default-src 'none'; script-src 'nonce-" + nonce + "'; style-src 'nonce-" + nonce
             + "'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
-    res.set_content(Document(page, nonce), "text/html; charset=utf-8");
+    res.SetContent(Document(page, nonce), "text/html; charset=utf-8");
 }
 
-void PageShell::SendProblem(httplib::Response& res, const std::string& lang, const std::string& key, int status)
+void PageShell::SendProblem(Response& res, const std::string& lang, const std::string& key, int status)
 {
     const std::string& title = PageText::Of(lang, key);
     Send(res,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "http/Response.h"
 #include <string>
 
 // The frame of every page the game shows in its web view: one style, one small script that
@@ -17,9 +17,9 @@ public:
         std::string body;
     };
 
-    static void Send(httplib::Response& res, const Page& page, int status = 200);
+    static void Send(Response& res, const Page& page, int status = 200);
     // A page that only says what went wrong (a key of PageText), with its close button.
-    static void SendProblem(httplib::Response& res, const std::string& lang, const std::string& key, int status);
+    static void SendProblem(Response& res, const std::string& lang, const std::string& key, int status);
 
     // The title bar with the close button (id "close", posting "close").
     static std::string Header(const std::string& lang, const std::string& title);

@@ -43,9 +43,9 @@ std::optional<std::vector<AnalyticsEvent>> ReadEvents(const Json& body, const st
 
 } // namespace
 
-void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context)
+void AddAnalyticsRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/analytics", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/analytics", [&context](const Request& req, Response& res) {
         const Json failure { { "result", false } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         if (!body)

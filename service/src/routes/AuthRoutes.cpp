@@ -1,6 +1,7 @@
 #include "crypto/Crypto.h"
 #include "pages/PlayerName.h"
 #include "pages/SignInPage.h"
+#include "routes/CsrfToken.h"
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
@@ -40,12 +41,11 @@ bool IsLoopbackRedirect(const std::string& uri)
     return port > 0 && port <= 65535;
 }
 
-std::optional<AuthRequest> ReadAuthRequest(const httplib::Request& req)
+std::optional<AuthRequest> ReadAuthRequest(const Request& req)
 {
-    AuthRequest a { req.get_param_value("redirect_uri"), req.get_param_value("code_challenge"),
-        req.get_param_value("state"), req.get_param_value("provider") };
-    const bool valid = req.get_param_value("response_type") == "code" && req.get_param_value("client_id") == kClientId
-        && IsLoopbackRedirect(a.redirectUri) && req.get_param_value("code_challenge_method") == "S256"
+    AuthRequest a { req.Param("redirect_uri"), req.Param("code_challenge"), req.Param("state"), req.Param("provider") };
+    const bool valid = req.Param("response_type") == "code" && req.Param("client_id") == kClientId
+        && IsLoopbackRedirect(a.redirectUri) && req.Param("code_challenge_method") == "S256"
         && IsUnreserved(a.challenge, 43, 43) && RouteSupport::IsId(a.state) && a.state.size() <= 128
         && (a.provider == "google.com" || a.provider == "apple.com");
     if (!valid)
@@ -53,22 +53,22 @@ std::optional<AuthRequest> ReadAuthRequest(const httplib::Request& req)
     return a;
 }
 
-void HtmlReply(httplib::Response& res, const std::string& html, int status)
+void HtmlReply(Response& res, const std::string& html, int status)
 {
     res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("X-Frame-Options", "DENY");
-    res.set_header("Content-Security-Policy",
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetHeader("X-Frame-Options", "DENY");
+    res.SetHeader("Content-Security-Policy",
         "default-src 'none'; style-src 'unsafe-inline'; form-action 'self' http://127.0.0.1:*");
-    res.set_content(html, "text/html; charset=utf-8");
+    res.SetContent(html, "text/html; charset=utf-8");
 }
 
-std::string LanguageOf(const httplib::Request& req)
+std::string LanguageOf(const Request& req)
 {
-    return SignInPage::LanguageOf(req.get_param_value("lang"), req.get_header_value("Accept-Language"));
+    return SignInPage::LanguageOf(req.Param("lang"), req.Header("Accept-Language"));
 }
 
-SignInPage::Content FormContent(const httplib::Request& req, const AuthRequest& a, const std::string& csrf)
+SignInPage::Content FormContent(const Request& req, const AuthRequest& a, const std::string& csrf)
 {
     SignInPage::Content c;
     c.lang = LanguageOf(req);
@@ -80,11 +80,11 @@ SignInPage::Content FormContent(const httplib::Request& req, const AuthRequest& 
     return c;
 }
 
-void Redirect(httplib::Response& res, const AuthRequest& a, const std::string& query)
+void Redirect(Response& res, const AuthRequest& a, const std::string& query)
 {
     res.status = 302;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Location", a.redirectUri + "?" + query + "&state=" + RouteSupport::EncodeQuery(a.state));
+    res.SetHeader("Cache-Control", "no-store");
+    res.SetHeader("Location", a.redirectUri + "?" + query + "&state=" + RouteSupport::EncodeQuery(a.state));
 }
 
 bool IsAccountName(const std::string& name) { return RouteSupport::IsId(name) && name.size() <= 64; }
@@ -111,28 +111,28 @@ std::optional<Account> SignIn(RouteContext& context, const std::string& name, co
     return SignIn(context, name, password, provider, codeHash, grant);
 }
 
-void Authorize(const httplib::Request& req, httplib::Response& res, RouteContext& context)
+void Authorize(const Request& req, Response& res, RouteContext& context)
 {
     const std::string lang = LanguageOf(req);
     const auto a = ReadAuthRequest(req);
     if (!a)
         return HtmlReply(res, SignInPage::Message(lang, "bad-request"), 400);
     const std::string cookie = RouteSupport::Cookie(req, kCsrfCookie);
-    const std::string field = req.get_param_value("csrf");
-    if (cookie.empty() || !Crypto::Equal(cookie, field))
+    const std::string field = req.Param("csrf");
+    const auto now = context.clock.Now().time_since_epoch().count();
+    if (!CsrfToken::IsValid(context.csrfKey, cookie, now) || !Crypto::Equal(cookie, field))
         return HtmlReply(res, SignInPage::Message(lang, "expired-form"), 403);
-    const std::string action = req.get_param_value("action");
+    const std::string action = req.Param("action");
     if (action == "cancel")
         return Redirect(res, *a, "error=access_denied");
     SignInPage::Content page = FormContent(req, *a, cookie);
-    const std::string name = req.get_param_value("name");
-    const std::string password = req.get_param_value("password");
+    const std::string name = req.Param("name");
+    const std::string password = req.Param("password");
     page.name = name;
     if (action != "signin" || !IsAccountName(name) || password.empty() || password.size() > 256) {
         page.error = "bad-name";
         return HtmlReply(res, SignInPage::Form(page), 400);
     }
-    const auto now = context.clock.Now().time_since_epoch().count();
     const auto attempt = context.store.ReserveSigninAttempt(name, now, now - kAttemptWindowSeconds, kAttempts);
     if (!attempt)
         return HtmlReply(res, SignInPage::Message(lang, "too-many"), 429);
@@ -147,13 +147,13 @@ void Authorize(const httplib::Request& req, httplib::Response& res, RouteContext
     Redirect(res, *a, "code=" + code);
 }
 
-void TokenError(httplib::Response& res, const char* error)
+void TokenError(Response& res, const char* error)
 {
-    res.set_header("Cache-Control", "no-store");
+    res.SetHeader("Cache-Control", "no-store");
     RouteSupport::Reply(res, Json { { "error", error } }, 400);
 }
 
-void IssueTokens(httplib::Response& res, RouteContext& context, const std::string& accountId, std::int64_t now)
+void IssueTokens(Response& res, RouteContext& context, const std::string& accountId, std::int64_t now)
 {
     const auto account = context.store.AccountWithId(accountId);
     if (!account)
@@ -164,22 +164,22 @@ void IssueTokens(httplib::Response& res, RouteContext& context, const std::strin
         { { Crypto::Sha256Hex(access), "access", now + context.accessTokenSeconds },
             { Crypto::Sha256Hex(refresh), "refresh", now + kRefreshSeconds } });
     const std::string email = PlayerName::Email(account->name);
-    res.set_header("Cache-Control", "no-store");
+    res.SetHeader("Cache-Control", "no-store");
     RouteSupport::Reply(res,
         Json { { "access_token", access }, { "token_type", "Bearer" }, { "expires_in", context.accessTokenSeconds },
             { "refresh_token", refresh },
             { "user", Json { { "id", account->id }, { "email", email }, { "providers", account->providers } } } });
 }
 
-void Token(const httplib::Request& req, httplib::Response& res, RouteContext& context)
+void Token(const Request& req, Response& res, RouteContext& context)
 {
     const auto now = context.clock.Now().time_since_epoch().count();
-    const std::string grant = req.get_param_value("grant_type");
-    const bool ourClient = req.get_param_value("client_id") == kClientId;
+    const std::string grant = req.Param("grant_type");
+    const bool ourClient = req.Param("client_id") == kClientId;
     if (grant == "refresh_token") {
         if (!ourClient)
             return TokenError(res, "invalid_client");
-        const std::string refresh = req.get_param_value("refresh_token");
+        const std::string refresh = req.Param("refresh_token");
         if (refresh.empty())
             return TokenError(res, "invalid_request");
         const auto account = context.store.TakeToken(Crypto::Sha256Hex(refresh), "refresh", now);
@@ -189,18 +189,18 @@ void Token(const httplib::Request& req, httplib::Response& res, RouteContext& co
     }
     if (grant != "authorization_code")
         return TokenError(res, "unsupported_grant_type");
-    const std::string code = req.get_param_value("code");
+    const std::string code = req.Param("code");
     if (code.empty())
         return TokenError(res, "invalid_request");
     // Taken out first: a code is used once, whether this use succeeds or not.
     const auto taken = context.store.TakeCode(Crypto::Sha256Hex(code));
-    const std::string verifier = req.get_param_value("code_verifier");
+    const std::string verifier = req.Param("code_verifier");
     if (!ourClient)
         return TokenError(res, "invalid_client");
     if (!IsUnreserved(verifier, 43, 128))
         return TokenError(res, "invalid_request");
     if (!taken || taken->expiresAt <= now || taken->clientId != kClientId
-        || taken->redirectUri != req.get_param_value("redirect_uri")
+        || taken->redirectUri != req.Param("redirect_uri")
         || !Crypto::Equal(Crypto::S256Challenge(verifier), taken->challenge))
         return TokenError(res, "invalid_grant");
     IssueTokens(res, context, taken->accountId, now);
@@ -208,27 +208,26 @@ void Token(const httplib::Request& req, httplib::Response& res, RouteContext& co
 
 } // namespace
 
-void AddAuthRoutes(httplib::Server& server, RouteContext& context)
+void AddAuthRoutes(Router& router, RouteContext& context)
 {
-    server.Get("/oauth/authorize", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Get("/oauth/authorize", [&context](const Request& req, Response& res) {
         const auto a = ReadAuthRequest(req);
         if (!a)
             return HtmlReply(res, SignInPage::Message(LanguageOf(req), "bad-request"), 400);
         std::string csrf = RouteSupport::Cookie(req, kCsrfCookie);
-        if (!IsUnreserved(csrf, 32, 32)) {
-            csrf = Crypto::RandomId(32);
-            res.set_header(
+        const auto now = context.clock.Now().time_since_epoch().count();
+        if (!CsrfToken::IsValid(context.csrfKey, csrf, now)) {
+            csrf = CsrfToken::Issue(context.csrfKey, now);
+            res.SetHeader(
                 "Set-Cookie", std::string(kCsrfCookie) + "=" + csrf + "; Path=/oauth; HttpOnly; SameSite=Strict");
         }
         HtmlReply(res, SignInPage::Form(FormContent(req, *a, csrf)), 200);
     });
-    server.Post("/oauth/authorize",
-        [&context](const httplib::Request& req, httplib::Response& res) { Authorize(req, res, context); });
-    server.Post(
-        "/oauth/token", [&context](const httplib::Request& req, httplib::Response& res) { Token(req, res, context); });
+    router.Post("/oauth/authorize", [&context](const Request& req, Response& res) { Authorize(req, res, context); });
+    router.Post("/oauth/token", [&context](const Request& req, Response& res) { Token(req, res, context); });
     // Whatever the token, the answer is the same (RFC 7009): nothing is learned from it.
-    server.Post("/oauth/revoke", [&context](const httplib::Request& req, httplib::Response& res) {
-        const std::string token = req.get_param_value("token");
+    router.Post("/oauth/revoke", [&context](const Request& req, Response& res) {
+        const std::string token = req.Param("token");
         if (!token.empty())
             context.store.RemoveToken(Crypto::Sha256Hex(token));
         RouteSupport::Reply(res, Json::object());

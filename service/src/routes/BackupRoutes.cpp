@@ -11,7 +11,7 @@ struct BackupKey {
 };
 
 // The user and package of a backup request; answers with `failure` and returns nothing otherwise.
-std::optional<BackupKey> ReadKey(const Json& body, httplib::Response& res, const Json& failure)
+std::optional<BackupKey> ReadKey(const Json& body, Response& res, const Json& failure)
 {
     BackupKey key;
     try {
@@ -52,7 +52,7 @@ std::optional<BackupRecord> ReadRecord(const Json& body)
 
 // The earlier store is read by id in the path; the path is taken raw so that the id is decoded
 // exactly once, here, and an encoded "/" stays part of the id.
-std::optional<std::string> EarlierUserId(const httplib::Request& req)
+std::optional<std::string> EarlierUserId(const Request& req)
 {
     static const std::string prefix = "/api/v1/cloud/auth/";
     static const std::string suffix = "/user/data";
@@ -71,9 +71,9 @@ std::optional<std::string> EarlierUserId(const httplib::Request& req)
 
 } // namespace
 
-void AddBackupRoutes(httplib::Server& server, RouteContext& context)
+void AddBackupRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/inapp/user/check", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/inapp/user/check", [&context](const Request& req, Response& res) {
         const Json failure { { "result", false }, { "data", false }, { "message", "want a signed-in user" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         const auto key = body ? ReadKey(*body, res, failure) : std::nullopt;
@@ -82,7 +82,7 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
         const bool known = context.store.Backup(key->user, key->package).has_value();
         RouteSupport::Reply(res, Json { { "result", true }, { "data", known }, { "message", "" } });
     });
-    server.Post("/api/v1/inapp/user/info/get", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/inapp/user/info/get", [&context](const Request& req, Response& res) {
         const Json failure { { "result", false }, { "data", nullptr }, { "message", "want a signed-in user" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         const auto key = body ? ReadKey(*body, res, failure) : std::nullopt;
@@ -92,7 +92,7 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
         RouteSupport::Reply(
             res, Json { { "result", true }, { "data", record ? Record(*record) : Json(nullptr) }, { "message", "" } });
     });
-    server.Post("/api/v1/inapp/user/info/set", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/inapp/user/info/set", [&context](const Request& req, Response& res) {
         const Json failure { { "result", false }, { "message", "want a signed-in user" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         const auto key = body ? ReadKey(*body, res, failure) : std::nullopt;
@@ -109,27 +109,26 @@ void AddBackupRoutes(httplib::Server& server, RouteContext& context)
         context.store.SetBackup(key->user, key->package, *record, ServiceClock::FormatIso(context.clock.Now()));
         RouteSupport::Reply(res, Json { { "result", true }, { "message", "" } });
     });
-    server.Get(
-        R"(/api/v1/cloud/auth/[\s\S]+/user/data)", [&context](const httplib::Request& req, httplib::Response& res) {
-            const auto user = EarlierUserId(req);
-            if (!user)
-                return RouteSupport::Reply(res,
-                    Json { { "result", "failed" }, { "code", 400 }, { "message", "bad user id" }, { "data", nullptr } },
-                    400);
-            // The earlier record is the player's own, as the backup is.
-            if (!BearerCheck::Allows(req, res, context, *user))
-                return;
-            const auto record = context.store.Earlier(*user);
-            // No record is still an answer: the client then writes a fresh record for the user.
-            if (!record)
-                return RouteSupport::Reply(res,
-                    Json { { "result", "not_found" }, { "code", 404 }, { "message", "no earlier record" },
-                        { "data", nullptr } });
-            const Json userData { { "BestScore", record->bestScore },
-                { "ProviderId", record->providerId ? Json(*record->providerId) : Json(nullptr) },
-                { "LastBackupDate", record->lastBackupDate } };
-            RouteSupport::Reply(res,
-                Json { { "result", "success" }, { "code", 200 }, { "message", "" },
-                    { "data", Json { { "token", *user }, { "user_data", userData } } } });
-        });
+    router.Get(R"(/api/v1/cloud/auth/[\s\S]+/user/data)", [&context](const Request& req, Response& res) {
+        const auto user = EarlierUserId(req);
+        if (!user)
+            return RouteSupport::Reply(res,
+                Json { { "result", "failed" }, { "code", 400 }, { "message", "bad user id" }, { "data", nullptr } },
+                400);
+        // The earlier record is the player's own, as the backup is.
+        if (!BearerCheck::Allows(req, res, context, *user))
+            return;
+        const auto record = context.store.Earlier(*user);
+        // No record is still an answer: the client then writes a fresh record for the user.
+        if (!record)
+            return RouteSupport::Reply(res,
+                Json { { "result", "not_found" }, { "code", 404 }, { "message", "no earlier record" },
+                    { "data", nullptr } });
+        const Json userData { { "BestScore", record->bestScore },
+            { "ProviderId", record->providerId ? Json(*record->providerId) : Json(nullptr) },
+            { "LastBackupDate", record->lastBackupDate } };
+        RouteSupport::Reply(res,
+            Json { { "result", "success" }, { "code", 200 }, { "message", "" },
+                { "data", Json { { "token", *user }, { "user_data", userData } } } });
+    });
 }

@@ -3,18 +3,17 @@
 #include "crypto/Crypto.h"
 #include "routes/RouteSupport.h"
 
-std::optional<std::string> BearerCheck::UserOf(const httplib::Request& req, RouteContext& context)
+std::optional<std::string> BearerCheck::UserOf(const Request& req, RouteContext& context)
 {
     static const std::string prefix = "Bearer ";
-    const std::string header = req.get_header_value("Authorization");
+    const std::string header = req.Header("Authorization");
     if (header.rfind(prefix, 0) != 0 || header.size() == prefix.size())
         return std::nullopt;
     const auto now = context.clock.Now().time_since_epoch().count();
     return context.store.TokenAccount(Crypto::Sha256Hex(header.substr(prefix.size())), "access", now);
 }
 
-bool BearerCheck::Allows(
-    const httplib::Request& req, httplib::Response& res, RouteContext& context, const std::string& userId)
+bool BearerCheck::Allows(const Request& req, Response& res, RouteContext& context, const std::string& userId)
 {
     const auto user = UserOf(req, context);
     if (!user) {

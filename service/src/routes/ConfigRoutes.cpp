@@ -2,9 +2,9 @@
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
-void AddConfigRoutes(httplib::Server& server, RouteContext& context)
+void AddConfigRoutes(Router& router, RouteContext& context)
 {
-    server.Get("/api/v1/config", [&context](const httplib::Request&, httplib::Response& res) {
+    router.Get("/api/v1/config", [&context](const Request&, Response& res) {
         Json values = Json::object();
         for (const std::string& key : ConfigKey::Remote())
             if (const auto value = context.store.Config(key))

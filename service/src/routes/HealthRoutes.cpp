@@ -1,9 +1,9 @@
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
-void AddHealthRoutes(httplib::Server& server, RouteContext& context)
+void AddHealthRoutes(Router& router, RouteContext& context)
 {
-    server.Get("/health", [&context](const httplib::Request&, httplib::Response& res) {
+    router.Get("/health", [&context](const Request&, Response& res) {
         if (context.store.Healthy())
             RouteSupport::Reply(res, Json { { "status", "ok" } });
         else

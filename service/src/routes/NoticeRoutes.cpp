@@ -1,9 +1,9 @@
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
-void AddNoticeRoutes(httplib::Server& server, RouteContext& context)
+void AddNoticeRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/ranking/user/main", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/ranking/user/main", [&context](const Request& req, Response& res) {
         const Json failure { { "reason", "failed" }, { "force", false }, { "popup", Json::array() } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         if (!body)

@@ -27,7 +27,7 @@ bool IsQueryValue(const std::string& value)
     return value.empty() || (RouteSupport::IsId(value) && value.size() <= 64);
 }
 
-std::optional<PageAddress> ReadAddress(const httplib::Request& req, const std::string& prefix)
+std::optional<PageAddress> ReadAddress(const Request& req, const std::string& prefix)
 {
     static const std::regex package("[A-Za-z0-9._-]{0,255}");
     const auto segments = RouteSupport::Segments(req, prefix, 2);
@@ -35,16 +35,16 @@ std::optional<PageAddress> ReadAddress(const httplib::Request& req, const std::s
         return std::nullopt;
     PageAddress a { (*segments)[0], (*segments)[1] };
     if (!std::regex_match(a.package, package) || (!a.userId.empty() && !RouteSupport::IsId(a.userId))
-        || !IsQueryValue(req.get_param_value("RuntimePlatform")) || !IsQueryValue(req.get_param_value("appVersion")))
+        || !IsQueryValue(req.Param("RuntimePlatform")) || !IsQueryValue(req.Param("appVersion")))
         return std::nullopt;
     return a;
 }
 
-std::string Language(const httplib::Request& req) { return PageText::Language(req.get_param_value("lang")); }
+std::string Language(const Request& req) { return PageText::Language(req.Param("lang")); }
 
 // The e-mail is shown to the page's own player only: the game's first request carries the
 // player's access token; a short-lived cookie then keeps reloads and back navigation the same.
-bool IsOwnViewer(const httplib::Request& req, httplib::Response& res, RouteContext& context, const std::string& userId)
+bool IsOwnViewer(const Request& req, Response& res, RouteContext& context, const std::string& userId)
 {
     const auto now = context.clock.Now().time_since_epoch().count();
     const std::string cookie = RouteSupport::Cookie(req, kPageCookie);
@@ -55,7 +55,7 @@ bool IsOwnViewer(const httplib::Request& req, httplib::Response& res, RouteConte
     const std::string fresh = Crypto::RandomId(32);
     context.store.AddToken(Crypto::Sha256Hex(fresh), userId, kPageTokenKind, now + kPageCookieSeconds);
     const bool https = context.publicUrl.rfind("https://", 0) == 0;
-    res.set_header("Set-Cookie",
+    res.SetHeader("Set-Cookie",
         std::string(kPageCookie) + "=" + fresh + "; Path=/myPageForm/; Max-Age=" + std::to_string(kPageCookieSeconds)
             + "; HttpOnly; SameSite=Strict" + (https ? "; Secure" : ""));
     return true;
@@ -63,9 +63,9 @@ bool IsOwnViewer(const httplib::Request& req, httplib::Response& res, RouteConte
 
 } // namespace
 
-void AddPageRoutes(httplib::Server& server, RouteContext& context)
+void AddPageRoutes(Router& router, RouteContext& context)
 {
-    server.Get(R"(/rankingList/.*)", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Get(R"(/rankingList/.*)", [&context](const Request& req, Response& res) {
         const std::string lang = Language(req);
         const auto address = ReadAddress(req, "/rankingList/");
         if (!address)
@@ -74,12 +74,12 @@ void AddPageRoutes(httplib::Server& server, RouteContext& context)
         PageShell::Send(
             res, RankingPage::Build(lang, context.store.Ranking(ServiceClock::WeekOf(now)), address->userId, now));
     });
-    server.Get(R"(/myPageForm/.*)", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Get(R"(/myPageForm/.*)", [&context](const Request& req, Response& res) {
         const std::string lang = Language(req);
         const auto address = ReadAddress(req, "/myPageForm/");
         if (!address)
             return PageShell::SendProblem(res, lang, "bad-address", 400);
-        res.set_header("Vary", "Authorization, Cookie");
+        res.SetHeader("Vary", "Authorization, Cookie");
         MyPage::Content content { lang, std::nullopt, false, std::nullopt };
         if (!address->userId.empty()) {
             content.account = context.store.AccountWithId(address->userId);
@@ -90,7 +90,7 @@ void AddPageRoutes(httplib::Server& server, RouteContext& context)
         }
         PageShell::Send(res, MyPage::Build(content));
     });
-    server.Get(R"(/notice/.*)", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Get(R"(/notice/.*)", [&context](const Request& req, Response& res) {
         static const std::regex id("[0-9]{1,18}");
         const auto segments = RouteSupport::Segments(req, "/notice/", 1);
         if (!segments || !std::regex_match((*segments)[0], id))
@@ -98,7 +98,7 @@ void AddPageRoutes(httplib::Server& server, RouteContext& context)
         const auto notice = context.store.Notice(std::stoll((*segments)[0]));
         if (!notice || !notice->title)
             return PageShell::SendProblem(res, Language(req), "not-found", 404);
-        const std::string lang = PageText::Language(req.get_param_value("lang"), notice->lang.value_or(""));
+        const std::string lang = PageText::Language(req.Param("lang"), notice->lang.value_or(""));
         PageShell::Send(res, NoticePage::Build(lang, *notice, notice->link ? context.Absolute(*notice->link) : ""));
     });
 }

@@ -3,9 +3,9 @@
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
-void AddPushRoutes(httplib::Server& server, RouteContext& context)
+void AddPushRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/ranking/user/setPush", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/ranking/user/setPush", [&context](const Request& req, Response& res) {
         const Json failure { { "reason", "failed" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         if (!body)
@@ -27,7 +27,7 @@ void AddPushRoutes(httplib::Server& server, RouteContext& context)
         context.store.SetPushToken(user, package, token, ServiceClock::FormatIso(context.clock.Now()));
         RouteSupport::Reply(res, Json { { "reason", "success" } });
     });
-    server.Post("/api/v1/push/register", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/push/register", [&context](const Request& req, Response& res) {
         const Json failure { { "result", false }, { "message", "want an installation id" } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);
         if (!body)

@@ -10,7 +10,7 @@ Json Answer(const char* reason, const std::string& message)
 }
 
 // Reads the report; answers and returns nothing when the request is unusable.
-std::optional<RankingReport> ReadReport(const httplib::Request& req, httplib::Response& res, RouteContext& context)
+std::optional<RankingReport> ReadReport(const Request& req, Response& res, RouteContext& context)
 {
     const auto body = RouteSupport::ObjectBody(req, res, Answer("failed", "the body is not a JSON object"));
     if (!body)
@@ -40,16 +40,16 @@ std::optional<RankingReport> ReadReport(const httplib::Request& req, httplib::Re
 
 } // namespace
 
-void AddRankingRoutes(httplib::Server& server, RouteContext& context)
+void AddRankingRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/ranking/user/start", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/ranking/user/start", [&context](const Request& req, Response& res) {
         const auto report = ReadReport(req, res, context);
         if (!report)
             return;
         context.store.AddRankingStart(*report);
         RouteSupport::Reply(res, Answer("success", ""));
     });
-    server.Post("/api/v1/ranking/user/end", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/ranking/user/end", [&context](const Request& req, Response& res) {
         const auto report = ReadReport(req, res, context);
         if (!report)
             return;

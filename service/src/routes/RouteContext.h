@@ -14,6 +14,8 @@ struct RouteContext {
     std::string publicUrl;
     // How long an access token lasts.
     std::int64_t accessTokenSeconds = 3600;
+    // Signs the sign-in form's tokens (CsrfToken).
+    std::string csrfKey;
 
     // A path of this service ("/notice/3") under `publicUrl`; any other address as it is.
     std::string Absolute(const std::string& url) const

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <stdexcept>
 
-void RouteSupport::Reply(httplib::Response& res, const Json& body, int status)
+void RouteSupport::Reply(Response& res, const Json& body, int status)
 {
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    res.SetContent(body.dump(), "application/json");
 }
 
-std::optional<Json> RouteSupport::ObjectBody(const httplib::Request& req, httplib::Response& res, const Json& failure)
+std::optional<Json> RouteSupport::ObjectBody(const Request& req, Response& res, const Json& failure)
 {
     Json body = Json::parse(req.body, nullptr, false);
     if (body.is_discarded() || !body.is_object()) {
@@ -68,7 +68,7 @@ std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
 }
 
 std::optional<std::vector<std::string>> RouteSupport::Segments(
-    const httplib::Request& req, const std::string& prefix, size_t count)
+    const Request& req, const std::string& prefix, size_t count)
 {
     // The raw target, so an encoded "/" stays inside its segment and nothing is decoded twice.
     const std::string path = req.target.substr(0, req.target.find('?'));
@@ -91,9 +91,9 @@ std::optional<std::vector<std::string>> RouteSupport::Segments(
     return segments;
 }
 
-std::string RouteSupport::Cookie(const httplib::Request& req, const std::string& name)
+std::string RouteSupport::Cookie(const Request& req, const std::string& name)
 {
-    const std::string cookies = req.get_header_value("Cookie");
+    const std::string cookies = req.Header("Cookie");
     size_t at = 0;
     while (at < cookies.size()) {
         const size_t end = std::min(cookies.find(';', at), cookies.size());

@@ -2,22 +2,20 @@
 
 #include "routes/RouteContext.h"
 
-namespace httplib {
-class Server;
-}
+#include "http/Router.h"
 
 // One function per endpoint family; each registers its routes on the server.
-void AddVersionRoutes(httplib::Server& server, RouteContext& context);
-void AddNoticeRoutes(httplib::Server& server, RouteContext& context);
-void AddRankingRoutes(httplib::Server& server, RouteContext& context);
-void AddPushRoutes(httplib::Server& server, RouteContext& context);
-void AddBackupRoutes(httplib::Server& server, RouteContext& context);
-void AddShopRoutes(httplib::Server& server, RouteContext& context);
-void AddHealthRoutes(httplib::Server& server, RouteContext& context);
-void AddAuthRoutes(httplib::Server& server, RouteContext& context);
-void AddIdentityRoutes(httplib::Server& server, RouteContext& context);
-void AddConfigRoutes(httplib::Server& server, RouteContext& context);
-void AddAnalyticsRoutes(httplib::Server& server, RouteContext& context);
+void AddVersionRoutes(Router& router, RouteContext& context);
+void AddNoticeRoutes(Router& router, RouteContext& context);
+void AddRankingRoutes(Router& router, RouteContext& context);
+void AddPushRoutes(Router& router, RouteContext& context);
+void AddBackupRoutes(Router& router, RouteContext& context);
+void AddShopRoutes(Router& router, RouteContext& context);
+void AddHealthRoutes(Router& router, RouteContext& context);
+void AddAuthRoutes(Router& router, RouteContext& context);
+void AddIdentityRoutes(Router& router, RouteContext& context);
+void AddConfigRoutes(Router& router, RouteContext& context);
+void AddAnalyticsRoutes(Router& router, RouteContext& context);
 // The pages the game shows in its web view: public, no client secret.
-void AddPageRoutes(httplib::Server& server, RouteContext& context);
-void AddMoreGamesRoutes(httplib::Server& server, RouteContext& context);
+void AddPageRoutes(Router& router, RouteContext& context);
+void AddMoreGamesRoutes(Router& router, RouteContext& context);

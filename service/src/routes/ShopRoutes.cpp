@@ -20,13 +20,13 @@ Json Value(const std::string& text)
 
 } // namespace
 
-void AddShopRoutes(httplib::Server& server, RouteContext& context)
+void AddShopRoutes(Router& router, RouteContext& context)
 {
-    server.Get("/api/v1/shop", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Get("/api/v1/shop", [&context](const Request& req, Response& res) {
         // The query value was decoded once by the server.
-        if (!req.has_param("adid"))
+        if (!req.HasParam("adid"))
             return RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", "want ?adid=" } }, 400);
-        const std::string adid = req.get_param_value("adid");
+        const std::string adid = req.Param("adid");
         if (!adid.empty() && !RouteSupport::IsId(adid))
             return RouteSupport::Reply(res, Json { { "result", "failed" }, { "message", "bad adid" } }, 400);
         const ShopState state = adid.empty() ? ShopState {} : context.store.Shop(adid).value_or(ShopState {});

@@ -2,9 +2,9 @@
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
-void AddVersionRoutes(httplib::Server& server, RouteContext& context)
+void AddVersionRoutes(Router& router, RouteContext& context)
 {
-    server.Post("/api/v1/version", [&context](const httplib::Request& req, httplib::Response& res) {
+    router.Post("/api/v1/version", [&context](const Request& req, Response& res) {
         const Json failure { { "result", "failed" }, { "code", 400 },
             { "message", "want {\"app\":{\"version\":TEXT}}" }, { "data", nullptr } };
         const auto body = RouteSupport::ObjectBody(req, res, failure);

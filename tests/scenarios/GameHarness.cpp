@@ -20,7 +20,6 @@
 #include "scene/GameView.h"
 #include "shoot/Ball.h"
 #include "shoot/Shooter.h"
-#include "shoot/TouchInputRecognizer.h"
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
 #include "ui/CameraController.h"
@@ -68,9 +67,7 @@ GameHarness::GameHarness(Options options)
     if (_dataDir.empty())
         _dataDir = MakeTempDir();
 
-    // Game-wide state starts as a fresh run's.
-    TouchInputRecognizer::Clear();
-    Main::isAdSkip = false;
+    Main::ResetProcessState();
 
     Runtime::Options runtime;
     runtime.display = options.display;
@@ -109,7 +106,7 @@ GameHarness::GameHarness(Options options)
 GameHarness::~GameHarness()
 {
     _runtime.reset();
-    TouchInputRecognizer::Clear();
+    Main::ResetProcessState();
     Input::Reset();
     PreferenceStore::Instance().Close();
     if (_ownsDataDir) {

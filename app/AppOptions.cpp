@@ -5,6 +5,7 @@
 #include "platform/net/Network.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -45,6 +46,95 @@ bool ScriptIsReadable(const std::string& script, std::string& error)
     return false;
 }
 
+// An option without a value sets its flag.
+struct Switch {
+    std::string_view name;
+    bool AppOptions::*flag;
+};
+
+const Switch kSwitches[] = {
+    { "--headless", &AppOptions::headless },
+    { "--autoplay", &AppOptions::autoplay },
+    { "--revive", &AppOptions::autoplayRevive },
+    { "--verbose", &AppOptions::verbose },
+    { "--help", &AppOptions::help },
+    { "-h", &AppOptions::help },
+    { "--version", &AppOptions::version },
+};
+
+// An option with a value: `read` takes it into the options, or fails. A failure that says
+// nothing itself is reported as "NAME wants WANTS, got VALUE".
+struct ValueOption {
+    std::string_view name;
+    const char* wants;
+    bool (*read)(std::string_view value, AppOptions& options, std::string& error);
+};
+
+const ValueOption kValueOptions[] = {
+    { "--script", nullptr,
+        [](std::string_view v, AppOptions& o, std::string& error) {
+            o.script = v;
+            return ScriptIsReadable(o.script, error);
+        } },
+    { "--data-dir", nullptr,
+        [](std::string_view v, AppOptions& o, std::string& error) {
+            if (v.empty()) {
+                error = "--data-dir wants a folder, got an empty name";
+                return false;
+            }
+            o.dataDir = std::string(v);
+            return true;
+        } },
+    { "--screen", "WIDTHxHEIGHT",
+        [](std::string_view v, AppOptions& o, std::string&) { return ParseSize(v, o.screenWidth, o.screenHeight); } },
+    { "--lang", nullptr,
+        [](std::string_view v, AppOptions& o, std::string&) {
+            o.language = v;
+            return true;
+        } },
+    { "--platform", "android, iphone or linux",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            if (v != "android" && v != "iphone" && v != "linux")
+                return false;
+            o.platform = v;
+            return true;
+        } },
+    { "--seed", "a number", [](std::string_view v, AppOptions& o, std::string&) { return ParseNumber(v, o.seed); } },
+    { "--network", "on or off",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            if (v != "on" && v != "off")
+                return false;
+            o.network = v == "on";
+            return true;
+        } },
+    { "--service", "an http:// or https:// address",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                return false;
+            o.service = v;
+            return true;
+        } },
+    { "--now", "a UTC time as YYYY-MM-DDTHH:MM:SSZ",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            if (!Clock::ParseIso(v))
+                return false;
+            o.now = v;
+            return true;
+        } },
+    { "--turns", "a number",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            return ParseNumber(v, o.autoplayTurns) && o.autoplayTurns >= 0;
+        } },
+};
+
+template <class Option, std::size_t N> const Option* Find(const Option (&options)[N], std::string_view name)
+{
+    for (const Option& option : options)
+        if (option.name == name)
+            return &option;
+    return nullptr;
+}
+
 } // namespace
 
 const char* AppOptions::Usage()
@@ -62,100 +152,24 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
     AppOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
-        if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--revive") {
-            options.autoplayRevive = true;
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--version") {
-            options.version = true;
-        } else if (arg == "--script") {
-            if (!value(v))
-                return std::nullopt;
-            options.script = v;
-            if (!ScriptIsReadable(options.script, error))
-                return std::nullopt;
-        } else if (arg == "--data-dir") {
-            if (!value(v))
-                return std::nullopt;
-            if (v.empty()) {
-                error = "--data-dir wants a folder, got an empty name";
-                return std::nullopt;
-            }
-            options.dataDir = std::string(v);
-        } else if (arg == "--screen") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseSize(v, options.screenWidth, options.screenHeight)) {
-                error = "--screen wants WIDTHxHEIGHT, got " + std::string(v);
-                return std::nullopt;
-            }
-        } else if (arg == "--lang") {
-            if (!value(v))
-                return std::nullopt;
-            options.language = v;
-        } else if (arg == "--platform") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "android" && v != "iphone" && v != "linux") {
-                error = "--platform wants android, iphone or linux, got " + std::string(v);
-                return std::nullopt;
-            }
-            options.platform = v;
-        } else if (arg == "--seed") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseNumber(v, options.seed)) {
-                error = "--seed wants a number, got " + std::string(v);
-                return std::nullopt;
-            }
-        } else if (arg == "--network") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "on" && v != "off") {
-                error = "--network wants on or off, got " + std::string(v);
-                return std::nullopt;
-            }
-            options.network = v == "on";
-        } else if (arg == "--service") {
-            if (!value(v))
-                return std::nullopt;
-            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
-                error = "--service wants an http:// or https:// address, got " + std::string(v);
-                return std::nullopt;
-            }
-            options.service = v;
-        } else if (arg == "--now") {
-            if (!value(v))
-                return std::nullopt;
-            if (!Clock::ParseIso(v)) {
-                error = "--now wants a UTC time as YYYY-MM-DDTHH:MM:SSZ, got " + std::string(v);
-                return std::nullopt;
-            }
-            options.now = v;
-        } else if (arg == "--turns") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseNumber(v, options.autoplayTurns) || options.autoplayTurns < 0) {
-                error = "--turns wants a number, got " + std::string(v);
-                return std::nullopt;
-            }
-        } else {
+        if (const Switch* option = Find(kSwitches, arg)) {
+            options.*(option->flag) = true;
+            continue;
+        }
+        const ValueOption* option = Find(kValueOptions, arg);
+        if (!option) {
             error = "unknown argument " + std::string(arg);
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = std::string(arg) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        std::string refused;
+        if (!option->read(value, options, refused)) {
+            error = refused.empty() ? std::string(arg) + " wants " + option->wants + ", got " + std::string(value)
+                                    : refused;
             return std::nullopt;
         }
     }

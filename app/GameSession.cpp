@@ -28,7 +28,10 @@ Runtime::Options RuntimeOptions(const AppOptions& options)
     runtime.platform = options.platform;
     runtime.network = options.network;
     runtime.timeScale = Main::kRunningTimeScale;
-    runtime.beforeScene = [&options] { options.ApplyOnline(); };
+    runtime.beforeScene = [&options] {
+        Main::ResetProcessState();
+        options.ApplyOnline();
+    };
     if (options.headless) {
         runtime.urlOpener = "true"; // a script never starts a real browser
     } else {

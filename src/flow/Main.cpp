@@ -442,6 +442,12 @@ void Main::UnPause()
     TouchInputRecognizer::SetPause(false);
 }
 
+void Main::ResetProcessState()
+{
+    TouchInputRecognizer::Clear();
+    isAdSkip = false;
+}
+
 FrameTask Main::Thread_Delay(float seconds, void (Main::*action)())
 {
     co_await WaitSeconds { seconds };

@@ -76,6 +76,9 @@ public:
 
     static void Pause();
     static void UnPause();
+    // Game-wide state as a fresh process has it, before a scene is built: the app's one run and
+    // every game a test harness starts in the same process.
+    static void ResetProcessState();
 
 private:
     FrameTask Thread_Delay(float seconds, void (Main::*action)());

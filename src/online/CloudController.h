@@ -17,9 +17,9 @@ struct AuthUser {
     std::vector<std::string> providers;
 };
 
-// The hosted services, all provided by the app service: readiness, sign-in (OAuth 2.0
-// authorization code with PKCE through the system browser and a loopback redirect), remote
-// configuration, push registration. Main thread only.
+// The hosted services, all provided by the app service, behind one façade: the readiness check
+// here; sign-in with renewal and revocation (CloudSignIn), push registration, the message stream
+// and notification clicks (CloudPush), the remote switches (CloudRemoteConfig). Main thread only.
 class CloudController {
 public:
     // 0: every hosted service is available; 7: not checked yet, or refused.

@@ -16,6 +16,7 @@
 #include "ui/ColorConfigs.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 PopUpController* PopUpController::_instance = nullptr;
@@ -96,6 +97,7 @@ void PopUpController::Initialize(std::function<void()> closeCallback)
 
 void PopUpController::SetActive(bool active)
 {
+    assert(_instance);
     if (!_instance)
         return;
     _instance->gameObject().SetActive(active);
@@ -128,6 +130,7 @@ void PopUpController::Reset()
 {
     _currentPopUp = nullptr;
     _thread_Director.Reset();
+    assert(_instance);
     if (!_instance)
         return;
     if (_instance->_alphaScreen) {
@@ -157,6 +160,7 @@ void PopUpController::FrameStep() { _thread_Director.Step(); }
 
 void PopUpController::ActiveAlphaScreen(bool isActive)
 {
+    assert(_instance);
     if (!_instance || !_instance->_webViewDim)
         return;
     UISprite& dim = *_instance->_webViewDim;
@@ -168,6 +172,7 @@ void PopUpController::ActiveAlphaScreen(bool isActive)
 
 void PopUpController::Open_Quit()
 {
+    assert(_instance);
     if (_instance)
         OpenPopUp(_instance->_quit, true);
 }
@@ -206,12 +211,14 @@ bool PopUpController::IsDirecting() { return _thread_Director.Running(); }
 
 void PopUpController::SetAlphaScreen(float alpha)
 {
+    assert(_instance);
     if (_instance && _instance->_alphaScreen)
         _instance->_alphaScreen->alpha(alpha);
 }
 
 void PopUpController::RaiseAlphaScreen()
 {
+    assert(_instance);
     if (_instance && _instance->_alphaScreen) {
         FitToScreen(*_instance->_alphaScreen);
         _instance->_alphaScreen->gameObject().SetActive(true);
@@ -240,6 +247,7 @@ FrameTask PopUpController::Direct_Open(PopUp* popUp, float duration)
 
 FrameTask PopUpController::Direct_Close(PopUp* popUp, float duration)
 {
+    assert(_instance);
     if (_instance && _instance->_alphaScreen)
         _instance->_alphaScreen->gameObject().SetActive(true);
     popUp->EnableButtons(false);

@@ -8,6 +8,8 @@
 #include "store/UserData.h"
 #include "ui/HowToPlay.h"
 
+#include <cassert>
+
 PopUpController_Imp* PopUpController_Imp::_instance = nullptr;
 
 PopUpController_Imp::~PopUpController_Imp()
@@ -67,6 +69,7 @@ void PopUpController_Imp::Open_HowToPlay()
 
 void PopUpController_Imp::Open_HowToPlay_Immediately()
 {
+    assert(_instance);
     if (!_instance || !_instance->_howToPlay)
         return;
     WebViewController::ClearWebView();
@@ -84,30 +87,35 @@ void PopUpController_Imp::OpenWithTouchPaused(PopUp* popUp)
 
 void PopUpController_Imp::Open_Login()
 {
+    assert(_instance);
     if (_instance)
         OpenWithTouchPaused(_instance->_login);
 }
 
 void PopUpController_Imp::Open_Backup()
 {
+    assert(_instance);
     if (_instance)
         OpenWithTouchPaused(_instance->Backup);
 }
 
 void PopUpController_Imp::Open_MoreGames()
 {
+    assert(_instance);
     if (_instance)
         OpenWithTouchPaused(_instance->MoreGames);
 }
 
 void PopUpController_Imp::Open_Revive()
 {
+    assert(_instance);
     if (_instance)
         OpenPopUp(_instance->_revive, false);
 }
 
 void PopUpController_Imp::Open_Alert(AlertPopUpType type, bool isPause)
 {
+    assert(_instance);
     if (!_instance || !_instance->_alert)
         return;
     CloseCurrentPopUp();
@@ -119,6 +127,7 @@ bool PopUpController_Imp::Open_SmartShopNotice(std::string title, std::string co
 {
     // Tested again at the moment of opening: a popup that became current since the caller's wait
     // keeps the screen, instead of being replaced halfway through its animation.
+    assert(_instance);
     if (!_instance || !_instance->_smartShopNotice || _IsPopUpOpened())
         return false;
     _instance->_smartShopNotice->SetString(std::move(title), std::move(comment));

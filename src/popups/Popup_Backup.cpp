@@ -1,5 +1,6 @@
 #include "popups/Popup_Backup.h"
 
+#include "flow/Main.h"
 #include "online/AppServiceController.h"
 #include "online/CloudLogController.h"
 #include "online/DateTimeText.h"
@@ -16,12 +17,6 @@
 #include "ui/UIUtil.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr float kRunningTimeScale = 1.25f;
-
-} // namespace
 
 void Popup_Backup::Initialize_PopUp()
 {
@@ -108,7 +103,7 @@ void Popup_Backup::StartLoading()
 
 FrameTask Popup_Backup::Loading()
 {
-    Time::timeScale(kRunningTimeScale);
+    Time::timeScale(Main::kRunningTimeScale);
     UIUtil::Show(_loadingObject, true);
     _isLoading = true;
     float elapsed = 0;

@@ -1,5 +1,6 @@
 #include "popups/Popup_MoreGames.h"
 
+#include "flow/Main.h"
 #include "online/CloudController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -22,8 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr float kRunningTimeScale = 1.25f;
 
 // Entries are named after their place in the remote list, so the table's name order is the list's.
 std::string ItemName(std::size_t index)
@@ -134,7 +133,7 @@ FrameTask Popup_MoreGames::Load()
 FrameTask Popup_MoreGames::Loading()
 {
     // The popup opens without the pause: game time runs on for the spinner.
-    Time::timeScale(kRunningTimeScale);
+    Time::timeScale(Main::kRunningTimeScale);
     ShowLoading(true);
     _isLoadSuccess = false;
     float elapsed = 0;

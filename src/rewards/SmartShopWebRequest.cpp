@@ -17,6 +17,8 @@
 #include "rewards/SmartShopReply.h"
 #include "store/PlayerPrefs_Config.h"
 
+#include <cassert>
+
 SmartShopWebRequest* SmartShopWebRequest::_instance = nullptr;
 std::string SmartShopWebRequest::ADID;
 bool SmartShopWebRequest::IsInit = false;
@@ -75,6 +77,7 @@ void SmartShopWebRequest::Callback_AdvertisingId(const std::string& id, const st
 
 void SmartShopWebRequest::RetryCoroutineRequest()
 {
+    assert(_instance);
     if (_instance)
         _instance->CoroutineRequest();
 }

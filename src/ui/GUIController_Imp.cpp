@@ -4,6 +4,8 @@
 #include "popups/PopUpController_Imp.h"
 #include "ui/MenuButton.h"
 
+#include <cassert>
+
 GUIController_Imp* GUIController_Imp::_instance = nullptr;
 
 GUIController_Imp::~GUIController_Imp()
@@ -16,6 +18,7 @@ void GUIController_Imp::Register() { _instance = this; }
 
 void GUIController_Imp::OpenHowToPlay()
 {
+    assert(_instance);
     if (_instance && _instance->_howToPlay)
         _instance->_howToPlay->gameObject().SetActive(false);
     PopUpController_Imp::Open_HowToPlay_Immediately();
@@ -23,6 +26,7 @@ void GUIController_Imp::OpenHowToPlay()
 
 void GUIController_Imp::OpenSetting()
 {
+    assert(_instance);
     if (_instance)
         _instance->Callback_Setting();
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 ObjectPoolHolder* ObjectPoolHolder::_instance = nullptr;
@@ -126,12 +127,14 @@ void ObjectPoolHolder::ReturnObject(std::type_index type, GameObject& object)
         list.push_back(&object);
     if (object.activeSelf())
         object.SetActive(false);
+    assert(_instance);
     if (_instance && object.parent() != &_instance->gameObject())
         object.SetParent(_instance->gameObject(), false);
 }
 
 void ObjectPoolHolder::Reserve(std::type_index type, std::size_t standby)
 {
+    assert(_instance);
     if (!_instance)
         return;
     const auto prefab = _prefab_ByType_Dic.find(type);

@@ -5,6 +5,7 @@
 #include "ui/ObjectPoolHolder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 ObjectPool_GUI* ObjectPool_GUI::_instance = nullptr;
@@ -76,6 +77,7 @@ void ObjectPool_GUI::PutObject(GameObject& object)
         _object_List.push_back(&object);
     if (object.activeSelf())
         object.SetActive(false);
+    assert(_instance);
     if (_instance && object.parent() != &_instance->gameObject())
         object.SetParent(_instance->gameObject(), false);
 }

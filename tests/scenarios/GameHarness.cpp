@@ -1,5 +1,7 @@
 #include "GameHarness.h"
 
+#include "support/GameStateHash.h"
+
 #include "field/BallPickUp.h"
 #include "field/Brick.h"
 #include "field/BrickGenerator.h"
@@ -20,7 +22,6 @@
 #include "scene/GameView.h"
 #include "shoot/Ball.h"
 #include "shoot/Shooter.h"
-#include "shoot/TouchInputRecognizer.h"
 #include "store/PlayerPrefs_Config.h"
 #include "store/UserData.h"
 #include "ui/CameraController.h"
@@ -39,20 +40,6 @@ std::filesystem::path MakeTempDir()
     return pattern;
 }
 
-struct Fnv {
-    std::uint64_t value = 1469598103934665603ull;
-    void Bytes(const void* data, std::size_t size)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value ^= p[i];
-            value *= 1099511628211ull;
-        }
-    }
-    void Int(std::int64_t v) { Bytes(&v, sizeof v); }
-    void Float(float v) { Bytes(&v, sizeof v); }
-};
-
 } // namespace
 
 GameHarness::GameHarness()
@@ -68,9 +55,7 @@ GameHarness::GameHarness(Options options)
     if (_dataDir.empty())
         _dataDir = MakeTempDir();
 
-    // Game-wide state starts as a fresh run's.
-    TouchInputRecognizer::Clear();
-    Main::isAdSkip = false;
+    Main::ResetProcessState();
 
     Runtime::Options runtime;
     runtime.display = options.display;
@@ -109,7 +94,7 @@ GameHarness::GameHarness(Options options)
 GameHarness::~GameHarness()
 {
     _runtime.reset();
-    TouchInputRecognizer::Clear();
+    Main::ResetProcessState();
     Input::Reset();
     PreferenceStore::Instance().Close();
     if (_ownsDataDir) {
@@ -219,30 +204,4 @@ std::vector<GameHarness::PickUpState> GameHarness::PickUps() const
     return pickUps;
 }
 
-std::uint64_t GameHarness::StateHash() const
-{
-    Fnv hash;
-    hash.Bytes(State().data(), State().size());
-    hash.Int(Turn());
-    hash.Int(Score());
-    hash.Int(BallCount());
-    hash.Float(Launch().x);
-    hash.Float(Launch().y);
-    for (const BrickState& b : Bricks()) {
-        hash.Int(b.column);
-        hash.Int(b.row);
-        hash.Int(b.hp);
-    }
-    for (const PickUpState& p : PickUps()) {
-        hash.Int(p.column);
-        hash.Int(p.row);
-    }
-    for (const Ball* ball : Balls()) {
-        const Vector3 p = ball->transform().position();
-        hash.Int(ball->gameObject().activeSelf());
-        hash.Int(ball->_power);
-        hash.Float(p.x);
-        hash.Float(p.y);
-    }
-    return hash.value;
-}
+std::uint64_t GameHarness::StateHash() const { return GameStateHash(); }

@@ -206,6 +206,16 @@ size_t HttpClient::AppendBody(char* data, size_t size, size_t count, void* user)
 {
     HttpRequest& request = *static_cast<HttpRequest*>(user);
     const size_t bytes = size * count;
+    if (request._reader) {
+        // An exception must not cross libcurl: the transfer ends as failed instead.
+        try {
+            request._reader(std::string_view(data, bytes));
+            return bytes;
+        } catch (const std::exception& e) {
+            Log::Error(std::string("HttpClient / a chunk reader failed: ") + e.what());
+            return 0;
+        }
+    }
     const size_t room = kMaxReplyBytes - std::min(request._body.size(), kMaxReplyBytes);
     request._body.append(data, std::min(bytes, room));
     if (bytes <= room)

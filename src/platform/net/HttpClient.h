@@ -10,7 +10,8 @@
 // Main thread only; nothing blocks except Poll's optional wait.
 class HttpClient {
 public:
-    // Replies are read up to this size; the rest is refused (HttpRequest::IsCutOff()).
+    // Replies are read up to this size; the rest is refused (HttpRequest::IsCutOff()). A request
+    // read in chunks (HttpRequest::ReadChunks) has no limit.
     static constexpr size_t kMaxReplyBytes = 1024 * 1024;
 
     // Only http:// and https:// addresses go out; any other address, an empty base address

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,13 @@ public:
     // Empty on success.
     const std::string& Error() const { return _error; }
 
+    // Each piece of the reply body as it arrives, handed over inside HttpClient::Poll() on the
+    // main thread (the reader must not start or release requests). A reading request keeps no
+    // Body() and has no size limit: a stream that never ends is read for as long as it lasts.
+    // Set right after the request is sent, before the next poll.
+    using ChunkReader = std::function<void(std::string_view chunk)>;
+    void ReadChunks(ChunkReader reader) { _reader = std::move(reader); }
+
     // Ends a transfer still in flight (it then counts as a connection failure) and frees its
     // connection resources; the result stays readable.
     void Release();
@@ -65,5 +74,6 @@ private:
     std::string _body;
     std::string _error;
     bool _cutOff = false;
+    ChunkReader _reader;
     std::unique_ptr<HttpTransfer> _transfer;
 };

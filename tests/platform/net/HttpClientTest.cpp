@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -263,6 +264,31 @@ TEST(HttpClient, AReplyOverTheLimitIsCutOffButStillAReply)
     auto whole = HttpClient::Get(small.Url("/small"), {});
     ASSERT_TRUE(PollUntilDone(*whole));
     EXPECT_FALSE(whole->IsCutOff());
+}
+
+TEST(HttpClient, AReplyReadInChunksComesWholeBeyondTheLimitAndAFailingReaderEndsIt)
+{
+    const std::string big(HttpClient::kMaxReplyBytes + 4096, 'x');
+    TinyHttpServer server(Reply(200, "OK", big));
+    auto request = HttpClient::Get(server.Url("/stream"), { { "Accept", "text/event-stream" } });
+    std::string read;
+    int chunks = 0;
+    request->ReadChunks([&](std::string_view chunk) {
+        read.append(chunk);
+        ++chunks;
+    });
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_EQ(request->Result(), HttpResult::Success);
+    EXPECT_FALSE(request->IsCutOff());
+    EXPECT_EQ(read, big);
+    EXPECT_GT(chunks, 1);
+    EXPECT_EQ(request->Body(), "") << "read chunks are not kept";
+
+    TinyHttpServer refusing(Reply(200, "OK", "data: x\n\n"));
+    auto failed = HttpClient::Get(refusing.Url("/stream"), {});
+    failed->ReadChunks([](std::string_view) { throw std::runtime_error("reader broke"); });
+    ASSERT_TRUE(PollUntilDone(*failed));
+    EXPECT_TRUE(failed->IsConnectionError());
 }
 
 TEST(HttpClient, WithAFrameWaitOnePollTakesTheReplyAndASilentServerDoesNotHoldIt)

@@ -4,14 +4,14 @@
 #include <random>
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or under `parent`), removed with everything
+// in it.
 class TempFolder {
 public:
-    TempFolder()
+    explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         std::random_device seed;
-        _path = std::filesystem::temp_directory_path()
-            / ("tumbleshot-test-" + std::to_string(seed()) + std::to_string(seed()));
+        _path = parent / ("tumbleshot-test-" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(_path);
     }
     ~TempFolder()

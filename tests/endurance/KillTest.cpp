@@ -5,7 +5,7 @@
 // times; TUMBLESHOT_KILLS=500 kills five hundred times.
 #include "EnduranceSupport.h"
 
-#include "runner/RunnerProcess.h"
+#include "app/RunnerProcess.h"
 #include "store/GameStatus.h"
 
 #include <gtest/gtest.h>

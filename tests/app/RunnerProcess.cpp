@@ -1,4 +1,4 @@
-#include "runner/RunnerProcess.h"
+#include "app/RunnerProcess.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,10 +1,10 @@
 #include "online/CloudPush.h"
 
 #include "online/AppServiceController.h"
-#include "online/PercentEncoding.h"
 #include "online/RecordJson.h"
 #include "platform/auth/AuthCrypto.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServerSentEvents.h"

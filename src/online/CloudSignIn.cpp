@@ -2,10 +2,10 @@
 
 #include "online/AppServiceController.h"
 #include "online/OAuthTokenReply.h"
-#include "online/PercentEncoding.h"
 #include "platform/auth/AuthCrypto.h"
 #include "platform/auth/LoopbackListener.h"
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/net/HttpClient.h"

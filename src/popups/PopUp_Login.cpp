@@ -3,6 +3,7 @@
 #include "online/CloudController.h"
 #include "online/CloudLogController.h"
 #include "platform/auth/AuthCrypto.h"
+#include "platform/core/Hex.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/net/Network.h"
@@ -268,5 +269,5 @@ std::string PopUp_Login::GenerateRandomString(int length)
 
 std::string PopUp_Login::GenerateSHA256NonceFromRawNonce(const std::string& rawNonce)
 {
-    return AuthCrypto::Hex(AuthCrypto::Sha256(rawNonce));
+    return Hex::Lower(AuthCrypto::Sha256(rawNonce));
 }

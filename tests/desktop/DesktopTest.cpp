@@ -1,9 +1,12 @@
-#include "ChildProcess.h"
-#include "XvfbDisplay.h"
-#include "runner/RunnerProcess.h"
+#include "app/RunnerProcess.h"
 #include "support/ReadText.h"
+#include "support/XvfbDisplay.h"
+
+#include "platform/core/ChildProcess.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +22,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::chrono::seconds kPatience { 20 };
+
+// SIGTERM (SDL turns it into a window close), then the exit code; -1 when it did not exit.
+int Stop(ChildProcess& game)
+{
+    game.Signal(SIGTERM);
+    return game.Wait(kPatience).code;
+}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -64,8 +76,8 @@ TEST_F(Desktop, HelpAndVersionPrintAndExitZero)
     };
     for (const Case& c : { Case { "--help", "usage: tumbleshot" }, Case { "--version", "tumbleshot " } }) {
         SCOPED_TRACE(c.option);
-        ChildProcess child({ TUMBLESHOT_BINARY, c.option }, _dir / "out", _dir / "err");
-        EXPECT_EQ(child.Wait(), 0);
+        ChildProcess child({ TUMBLESHOT_BINARY, c.option }, ChildProcess::ToFiles(_dir / "out", _dir / "err"));
+        EXPECT_EQ(child.Wait(kPatience).code, 0);
         EXPECT_EQ(ReadText(_dir / "out").rfind(c.starts, 0), 0u);
         EXPECT_EQ(ReadText(_dir / "err"), "");
     }
@@ -84,8 +96,8 @@ TEST_F(Desktop, ASecondGameOnOneDataFolderExitsTwoAndTouchesNothing)
     const auto before = Snapshot(data);
 
     ChildProcess second({ TUMBLESHOT_BINARY, "--headless", "--script", "-", "--data-dir", data.string() },
-        _dir / "second.out", _dir / "second.err");
-    EXPECT_EQ(second.Wait(), 2);
+        ChildProcess::ToFiles(_dir / "second.out", _dir / "second.err"));
+    EXPECT_EQ(second.Wait(kPatience).code, 2);
     const auto lines = Lines(ReadText(_dir / "second.err"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("already running"), std::string::npos) << lines[0];
@@ -97,9 +109,9 @@ TEST_F(Desktop, ASecondGameOnOneDataFolderExitsTwoAndTouchesNothing)
 TEST_F(Desktop, InstallPutsTheGameTheMenuEntryAndTheIconsInPlace)
 {
     const fs::path prefix = _dir / "prefix";
-    ChildProcess install(
-        { "cmake", "--install", TUMBLESHOT_BUILD_DIR, "--prefix", prefix.string() }, _dir / "out", _dir / "err");
-    ASSERT_EQ(install.Wait(), 0) << ReadText(_dir / "err");
+    ChildProcess install({ "cmake", "--install", TUMBLESHOT_BUILD_DIR, "--prefix", prefix.string() },
+        ChildProcess::ToFiles(_dir / "out", _dir / "err"));
+    ASSERT_EQ(install.Wait(kPatience).code, 0) << ReadText(_dir / "err");
     EXPECT_TRUE(fs::exists(prefix / "bin/tumbleshot"));
     EXPECT_TRUE(fs::exists(prefix / "libexec/tumbleshot/tumbleshot-launch"));
     for (int size : { 16, 22, 24, 32, 48, 64, 128, 256, 512 }) {
@@ -113,15 +125,16 @@ TEST_F(Desktop, InstallPutsTheGameTheMenuEntryAndTheIconsInPlace)
     EXPECT_NE(text.find("StartupWMClass=tumbleshot\n"), std::string::npos);
 
     // The menu entry's command is the game: it answers as the binary does.
-    ChildProcess launched(
-        { (prefix / "libexec/tumbleshot/tumbleshot-launch").string(), "--version" }, _dir / "out", _dir / "err");
-    EXPECT_EQ(launched.Wait(), 0);
+    ChildProcess launched({ (prefix / "libexec/tumbleshot/tumbleshot-launch").string(), "--version" },
+        ChildProcess::ToFiles(_dir / "out", _dir / "err"));
+    EXPECT_EQ(launched.Wait(kPatience).code, 0);
     EXPECT_EQ(ReadText(_dir / "out").rfind("tumbleshot ", 0), 0u);
 
     if (ChildProcess::Output({ "sh", "-c", "command -v desktop-file-validate" }).empty())
         GTEST_SKIP() << "desktop-file-validate is not installed; the entry was not validated";
-    ChildProcess validate({ "desktop-file-validate", entry.string() }, _dir / "out", _dir / "err");
-    EXPECT_EQ(validate.Wait(), 0) << ReadText(_dir / "out") << ReadText(_dir / "err");
+    ChildProcess validate(
+        { "desktop-file-validate", entry.string() }, ChildProcess::ToFiles(_dir / "out", _dir / "err"));
+    EXPECT_EQ(validate.Wait(kPatience).code, 0) << ReadText(_dir / "out") << ReadText(_dir / "err");
 }
 
 // The real game in a window on a private X server.
@@ -146,7 +159,7 @@ protected:
     {
         return std::make_unique<ChildProcess>(
             std::vector<std::string> { TUMBLESHOT_BINARY, "--data-dir", (_dir / "data").string(), "--network", "on" },
-            _dir / "game.out", _dir / "game.err");
+            ChildProcess::ToFiles(_dir / "game.out", _dir / "game.err"));
     }
 
     static std::string WindowOf(const ChildProcess& game)
@@ -194,7 +207,7 @@ TEST_F(DesktopWindow, AStartPrintsOnlyTheGamesOwnWarnings)
     auto game = StartGame();
     ASSERT_FALSE(WindowOf(*game).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(game->Stop(), 0);
+    EXPECT_EQ(Stop(*game), 0);
     for (const std::string& line : Lines(ReadText(_dir / "game.err"))) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0);
@@ -214,7 +227,7 @@ TEST_F(DesktopWindow, TheWindowHasTheLaunchersClassAndAnIcon)
     EXPECT_EQ(geometry.at("WIDTH"), geometry.at("HEIGHT") * 9 / 16);
     EXPECT_LE(geometry.at("HEIGHT"), 2000);
     EXPECT_GE(geometry.at("HEIGHT"), 1600);
-    EXPECT_EQ(game->Stop(), 0);
+    EXPECT_EQ(Stop(*game), 0);
 }
 
 // The place and size come back on the next start; F11 switches fullscreen, and that is
@@ -234,7 +247,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         EXPECT_EQ(geometry.at("WIDTH"), 400);
         EXPECT_EQ(geometry.at("HEIGHT"), 700);
         PressKey(window, "F11");
-        EXPECT_EQ(game->Stop(), 0);
+        EXPECT_EQ(Stop(*game), 0);
         EXPECT_EQ(ReadText(PlacementFile()), "150 120 400 700 1\n");
     }
     {
@@ -242,7 +255,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         // stays so.
         auto game = StartGame();
         ASSERT_FALSE(WindowOf(*game).empty());
-        EXPECT_EQ(game->Stop(), 0);
+        EXPECT_EQ(Stop(*game), 0);
         EXPECT_EQ(ReadText(PlacementFile()), "150 120 400 700 1\n");
     }
     {
@@ -255,7 +268,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         EXPECT_GE(geometry.at("Y"), 0);
         EXPECT_LE(geometry.at("X") + geometry.at("WIDTH"), 1200);
         EXPECT_LE(geometry.at("Y") + geometry.at("HEIGHT"), 2000);
-        EXPECT_EQ(game->Stop(), 0);
+        EXPECT_EQ(Stop(*game), 0);
     }
 }
 

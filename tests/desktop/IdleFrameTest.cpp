@@ -1,4 +1,4 @@
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Runtime.h"

@@ -1,8 +1,8 @@
-#include "ChildProcess.h"
-#include "XvfbDisplay.h"
 #include "online/ServiceProcess.h"
 #include "support/ReadText.h"
+#include "support/XvfbDisplay.h"
 
+#include "platform/core/ChildProcess.h"
 #include "platform/storage/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ protected:
             ::kill(dunst, SIGTERM);
         // The session ends with dunst.
         if (session)
-            session->Wait();
+            session->Wait(std::chrono::seconds(20));
         display.reset();
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
@@ -69,7 +69,7 @@ protected:
             + (dir / "dunstrc").string() + "'";
         session
             = std::make_unique<ChildProcess>(std::vector<std::string> { "dbus-run-session", "--", "sh", "-c", script },
-                dir / "dunst.out", dir / "dunst.err");
+                ChildProcess::ToFiles(dir / "dunst.out", dir / "dunst.err"));
         ASSERT_TRUE(WaitFor([this] { return !ReadText(dir / "bus").empty(); }, 10)) << ReadText(dir / "dunst.err");
         setenv("DBUS_SESSION_BUS_ADDRESS", ReadText(dir / "bus").c_str(), 1);
         ASSERT_TRUE(WaitFor([] { return Displayed() == 0; }, 10)) << ReadText(dir / "dunst.err");
@@ -95,7 +95,7 @@ protected:
         unsetenv("TUMBLESHOT_SERVICE_URL");
         game = std::make_unique<ChildProcess>(std::vector<std::string> { TUMBLESHOT_BINARY, "--data-dir",
                                                   (dir / "data").string(), "--lang", "en", "--service", service.Url() },
-            dir / "game.out", dir / "game.err");
+            ChildProcess::ToFiles(dir / "game.out", dir / "game.err"));
     }
 
     std::string Diagnostics() const
@@ -143,5 +143,6 @@ TEST_F(NotificationClick, APushLinkOpensInTheBrowserOnlyWhenItsNotificationIsCli
     EXPECT_TRUE(WaitFor([] { return Displayed() == 0; }, 10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(ReadText(opened), url + "\n");
-    EXPECT_EQ(game->Stop(), 0) << Diagnostics();
+    game->Signal(SIGTERM);
+    EXPECT_EQ(game->Wait(std::chrono::seconds(20)).code, 0) << Diagnostics();
 }

@@ -1,8 +1,8 @@
 // The game's window under a private X server with the real web-view helper and the real
 // service's pages: what a player sees and does on them, through the X server.
-#include "ChildProcess.h"
 #include "ServiceProcess.h"
-#include "XvfbDisplay.h"
+#include "platform/core/ChildProcess.h"
+#include "support/XvfbDisplay.h"
 
 #include "flow/Main.h"
 #include "online/CloudController.h"

@@ -1,5 +1,5 @@
 #include "XWindow.h"
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"

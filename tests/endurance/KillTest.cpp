@@ -4,8 +4,8 @@
 // turn being aimed, or the volley in flight fired again from its start. CI kills a few dozen
 // times; TUMBLESHOT_KILLS=500 kills five hundred times.
 #include "EnduranceSupport.h"
-#include "RunnerChild.h"
 
+#include "app/RunnerProcess.h"
 #include "store/GameStatus.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr long kDefaultKills = 36;
-constexpr int kReplyMs = 60000;
+constexpr std::chrono::milliseconds kReplyMs { 60000 };
 
 using Json = nlohmann::json;
 using Cell = std::pair<int, int>;
@@ -158,9 +159,8 @@ TEST(Kill, EveryStartAfterAKillResumesWhatWasSaved)
     for (long k = 0; k <= kills; ++k) {
         SCOPED_TRACE("start " + std::to_string(k));
         const std::filesystem::path log = data.path() / ("start-" + std::to_string(k) + ".log");
-        RunnerChild game({ TUMBLESHOT_BINARY, "--headless", "--autoplay", "--revive", "--script", "-", "--data-dir",
-                             data.path().string(), "--seed", std::to_string(100 + k) },
-            log);
+        RunnerProcess game(
+            { "--autoplay", "--revive", "--data-dir", data.path().string(), "--seed", std::to_string(100 + k) }, log);
         ASSERT_TRUE(game.Send("frames 2") && game.Send("dump"));
         const auto started = game.ReadLine(kReplyMs);
         ASSERT_TRUE(started) << "no answer after the start";
@@ -198,7 +198,7 @@ TEST(Kill, EveryStartAfterAKillResumesWhatWasSaved)
             std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
             game.Kill();
         }
-        EXPECT_TRUE(game.WaitKilled()) << "the game did not end by SIGKILL";
+        EXPECT_TRUE(game.Wait(kReplyMs).signal == SIGKILL) << "the game did not end by SIGKILL";
     }
     std::string summary;
     for (const auto& [what, count] : outcomes)
@@ -262,11 +262,11 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
         SCOPED_TRACE(std::string("kill ") + std::to_string(k) + " at " + phase.until + " + " + std::to_string(extra));
         TempFolder data("tumbleshot-kill-over");
         PrepareDataDir(data.path(), LastTurn());
-        const std::vector<std::string> command { TUMBLESHOT_BINARY, "--headless", "--autoplay", "--script", "-",
-            "--data-dir", data.path().string(), "--seed", std::to_string(500 + k) };
+        const std::vector<std::string> command { "--autoplay", "--data-dir", data.path().string(), "--seed",
+            std::to_string(500 + k) };
         Json before;
         {
-            RunnerChild game(command, data.path() / "first.log");
+            RunnerProcess game(command, data.path() / "first.log");
             ASSERT_TRUE(game.Send(std::string("until ") + phase.until + " max 6000")
                 && game.Send("frames " + std::to_string(extra)) && game.Send("dump"));
             const auto played = game.ReadLine(kReplyMs);
@@ -274,9 +274,9 @@ TEST(Kill, KillsAroundAGameOverResumeIntoTheGameOverOrTheTitle)
             before = Json::parse(*played, nullptr, false);
             ASSERT_FALSE(before.is_discarded()) << *played;
             game.Send("crash");
-            EXPECT_TRUE(game.WaitKilled());
+            EXPECT_TRUE(game.Wait(kReplyMs).signal == SIGKILL);
         }
-        RunnerChild again(command, data.path() / "second.log");
+        RunnerProcess again(command, data.path() / "second.log");
         ASSERT_TRUE(again.Send("frames 2") && again.Send("dump"));
         const auto started = again.ReadLine(kReplyMs);
         ASSERT_TRUE(started) << "no answer after the start";
@@ -342,11 +342,11 @@ TEST(Kill, KillsDuringTheReviveNeverLoseIt)
             + std::to_string(extra));
         TempFolder data("tumbleshot-kill-revive");
         PrepareDataDir(data.path(), LastTurn());
-        const std::vector<std::string> command { TUMBLESHOT_BINARY, "--headless", "--autoplay", "--revive", "--script",
-            "-", "--data-dir", data.path().string(), "--seed", std::to_string(900 + k) };
+        const std::vector<std::string> command { "--autoplay", "--revive", "--data-dir", data.path().string(), "--seed",
+            std::to_string(900 + k) };
         Json before;
         {
-            RunnerChild game(command, data.path() / "first.log");
+            RunnerProcess game(command, data.path() / "first.log");
             // Some seeds aim into a long volley (balls kept bouncing above the low row): wait it out.
             ASSERT_TRUE(game.Send("until popup=PopUp_Revive max 60000"));
             ASSERT_TRUE(game.Send("frames " + std::to_string(inTheClearing ? 0 : extra)) && game.Send("dump"));
@@ -363,9 +363,9 @@ TEST(Kill, KillsDuringTheReviveNeverLoseIt)
                 ASSERT_TRUE(game.Send("frames 1") && game.Send("dump"));
             }
             game.Send("crash");
-            EXPECT_TRUE(game.WaitKilled());
+            EXPECT_TRUE(game.Wait(kReplyMs).signal == SIGKILL);
         }
-        RunnerChild again(command, data.path() / "second.log");
+        RunnerProcess again(command, data.path() / "second.log");
         ASSERT_TRUE(again.Send("frames 2") && again.Send("dump"));
         const auto started = again.ReadLine(kReplyMs);
         ASSERT_TRUE(started) << "no answer after the start";

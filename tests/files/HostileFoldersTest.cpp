@@ -7,6 +7,7 @@
 #include "scenarios/ScenarioSaves.h"
 
 #include "online/FN.h"
+#include "platform/core/ChildProcess.h"
 #include "platform/core/Log.h"
 #include "platform/core/RegularFile.h"
 #include "platform/core/Settings.h"
@@ -27,15 +28,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -164,36 +160,19 @@ Outcome Start(const fs::path& binary, const fs::path& root, bool unprivileged)
         { binary.string(), std::string("--headless"), std::string("--autoplay"), std::string("--turns"),
             std::string("7"), std::string("--data-dir"), root.string(), std::string("--network"), std::string("off") })
         args.push_back(a);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     const fs::path errors = root.parent_path() / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
+    ChildProcess::Options options;
+    options.error = ChildProcess::Stream::File(errors.string());
+    ChildProcess game(args, options);
     Outcome run;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (!game.started())
         return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            run.errors = Bytes(errors);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    run.finished = WIFEXITED(status);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ChildProcess::Exit exit = game.Wait(std::chrono::seconds(20));
     run.errors = Bytes(errors);
+    if (exit.timedOut)
+        return run;
+    run.finished = exit.exited;
+    run.code = exit.exited ? exit.code : -1;
     return run;
 }
 

@@ -1,5 +1,5 @@
 #include "ServiceProcess.h"
-#include "runner/RunnerProcess.h"
+#include "app/RunnerProcess.h"
 
 #include "platform/storage/TempFolder.h"
 

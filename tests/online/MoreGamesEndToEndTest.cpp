@@ -1,6 +1,6 @@
 #include "ReplyServer.h"
 #include "ServiceProcess.h"
-#include "runner/RunnerProcess.h"
+#include "app/RunnerProcess.h"
 
 #include "scenarios/GameHarness.h"
 

@@ -1,8 +1,8 @@
 #include "ReplyServer.h"
 
+#include "app/RunnerProcess.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TempFolder.h"
-#include "runner/RunnerProcess.h"
 #include "store/PlayerPrefs_Config.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 #include "online/DateTimeText.h"
 #include "online/MarketInfo_Request.h"
 #include "online/MarketInfo_Response.h"
-#include "online/PercentEncoding.h"
 #include "online/ResponseAppServiceBackUpData.h"
 #include "online/TodayCloseRules.h"
 
@@ -164,23 +163,6 @@ TEST(DateTimeText, GeneralFormBothWays)
              "01/02/2025 24:00:00", "01/02/0000 00:00:00", "01/02/2025T00:00:00", "yesterday" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(DateTimeText::Parse(bad));
-    }
-}
-
-TEST(PercentEncoding, IdsNeverAddSegmentsQueriesOrFragments)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        { "abcXYZ019-._~", "abcXYZ019-._~" },
-        { "a/b", "a%2Fb" },
-        { "../x", "..%2Fx" },
-        { "id?x=1&y#z", "id%3Fx%3D1%26y%23z" },
-        { "a b+c%", "a%20b%2Bc%25" },
-        { "\xED\x95\x9C", "%ED%95%9C" },
-        { "", "" },
-    };
-    for (const auto& [text, encoded] : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(PercentEncoding::Encode(text), encoded);
     }
 }
 

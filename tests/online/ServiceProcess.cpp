@@ -7,15 +7,9 @@
 #include <regex>
 #include <utility>
 
+#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -28,46 +22,13 @@ const bool kEnvironment = [] {
     return true;
 }();
 
-// Spawns `words` with its standard output on a pipe (the read end goes to `output`) and its
-// standard error into `errorFile`.
-pid_t Spawn(const std::vector<std::string>& words, int& output, const std::string& errorFile = "/dev/null")
+// `words` with its standard output on a pipe and its standard error added to `errorFile`.
+ChildProcess Spawn(const std::vector<std::string>& words, const std::string& errorFile = "/dev/null")
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    output = pipeEnds[0];
-    return pid;
-}
-
-// Reads until the end of the pipe, or up to the first line when `oneLine`, for at most 10 s.
-std::string ReadFrom(int fd, bool oneLine)
-{
-    std::string text;
-    char buffer[4096];
-    pollfd waiting { fd, POLLIN, 0 };
-    while (poll(&waiting, 1, 10000) > 0) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (oneLine && text.find('\n') != std::string::npos)
-            break;
-    }
-    return text;
+    ChildProcess::Options options;
+    options.output = ChildProcess::Stream::Pipe();
+    options.error = ChildProcess::Stream::Append(errorFile);
+    return ChildProcess(words, options);
 }
 
 } // namespace
@@ -84,15 +45,11 @@ ServiceProcess::ServiceProcess(
     if (!now.empty())
         words.insert(words.end(), { "--now", now });
     words.insert(words.end(), serveArgs.begin(), serveArgs.end());
-    int output = -1;
-    _pid = Spawn(words, output, (_folder / "service.log").string());
-    if (_pid <= 0)
-        return;
-    const std::string line = ReadFrom(output, true);
-    close(output);
+    _process = Spawn(words, (_folder / "service.log").string());
+    const std::string line = _process.ReadLine(std::chrono::seconds(10)).value_or("");
     const std::string prefix = "listening ";
     if (line.rfind(prefix, 0) == 0)
-        _url = line.substr(prefix.size(), line.find('\n') - prefix.size());
+        _url = line.substr(prefix.size());
 }
 
 std::string ServiceProcess::Log() const
@@ -105,19 +62,10 @@ ServiceProcess::~ServiceProcess() { Stop(); }
 
 void ServiceProcess::Stop()
 {
-    if (_pid <= 0)
-        return;
-    const pid_t pid = std::exchange(_pid, -1);
     // A clean stop waits for idle keep-alive connections to time out; the test does not.
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    if (_process.Signal(SIGTERM))
+        _process.Wait(std::chrono::seconds(1));
+    _process = ChildProcess();
 }
 
 std::optional<std::string> ServiceProcess::Admin(const std::vector<std::string>& words) const
@@ -125,15 +73,12 @@ std::optional<std::string> ServiceProcess::Admin(const std::vector<std::string>&
     std::vector<std::string> all
         = { TUMBLESHOT_SERVICE_BINARY, "admin", "--db", "sqlite:" + (_folder / "service.db").string(), "--json" };
     all.insert(all.end(), words.begin(), words.end());
-    int output = -1;
-    const pid_t pid = Spawn(all, output);
-    if (pid <= 0)
+    ChildProcess admin = Spawn(all);
+    if (!admin.started())
         return std::nullopt;
-    std::string text = ReadFrom(output, false);
-    close(output);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::string text = admin.ReadAll(std::chrono::seconds(10));
+    const ChildProcess::Exit exit = admin.Wait(std::chrono::seconds(10));
+    if (!exit.exited || exit.code != 0)
         return std::nullopt;
     return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/core/ChildProcess.h"
 
 #include <filesystem>
 #include <optional>
@@ -42,6 +42,6 @@ public:
 
 private:
     std::filesystem::path _folder;
-    pid_t _pid = -1;
+    ChildProcess _process;
     std::string _url;
 };

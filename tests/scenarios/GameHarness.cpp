@@ -5,6 +5,7 @@
 #include "field/BallPickUp.h"
 #include "field/Brick.h"
 #include "field/BrickGenerator.h"
+#include "field/Stage.h"
 #include "flow/GameState.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
@@ -187,6 +188,13 @@ Vector3 GameHarness::Launch() const { return shooter()._turnStartPosition; }
 int GameHarness::BallsFlying() const { return shooter().BallsFlying(); }
 bool GameHarness::Saved() const { return UserData::_GameStatus() != nullptr; }
 const std::vector<Ball*>& GameHarness::Balls() const { return shooter()._ball_List; }
+int GameHarness::BallsBack() const { return shooter()._returnBallCount; }
+Vector3 GameHarness::NextLaunch() const { return shooter()._turnEndPosition; }
+int GameHarness::BallsWaiting() const { return static_cast<int>(shooter()._ball_ReadyToShoot_List.size()); }
+bool GameHarness::VolleyFading() const { return !shooter()._thread_Skip.Done(); }
+bool GameHarness::LinesBroken() const { return InGameController::_instance->_stage->_isLineBroken; }
+bool GameHarness::GameOver() const { return BrickGenerator::_instance->_IsGameOver; }
+float GameHarness::Greyness() const { return InGameController::_instance->_cameras->_mainCamera->luminosityAmount(); }
 
 std::vector<GameHarness::BrickState> GameHarness::Bricks() const
 {

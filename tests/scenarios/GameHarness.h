@@ -94,6 +94,19 @@ public:
     std::vector<BrickState> Bricks() const;
     std::vector<PickUpState> PickUps() const;
     bool Saved() const;
+    // Balls back on the bottom line in the running volley, and where the first of them landed
+    // (the next launch point).
+    int BallsBack() const;
+    Vector3 NextLaunch() const;
+    // Balls still waiting at the launcher to be fired.
+    int BallsWaiting() const;
+    // The fade that ends a volley early once nothing more can be hit is under way.
+    bool VolleyFading() const;
+    // The field lines have shattered (the game is lost), and the turn generator calls it over.
+    bool LinesBroken() const;
+    bool GameOver() const;
+    // How grey the field is drawn: 0 in colour, 1 fully grey.
+    float Greyness() const;
     // Every ball object the player owns and the fired ones of the running volley.
     const std::vector<Ball*>& Balls() const;
     Shooter& shooter() const;

@@ -1,18 +1,13 @@
 #include "GameHarness.h"
 #include "ScenarioSaves.h"
 
-#include "field/BrickGenerator.h"
-#include "field/Stage.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Transform.h"
 #include "platform/storage/PreferenceStore.h"
 #include "shoot/Ball.h"
-#include "shoot/Shooter.h"
 #include "store/PlayerPrefs_Config.h"
-#include "store/UserData.h"
-#include "ui/CameraController.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +87,8 @@ TEST(TurnScenario, ShotEndsWithEveryBallBackTheFieldOneRowLowerAndScoreTwo)
 
     // The first ball back fixes the landing point.
     float firstLandingX = 0;
-    ASSERT_TRUE(game.RunUntil([&] { return game.shooter()._returnBallCount > 0; }, 3000));
-    firstLandingX = game.shooter()._turnEndPosition.x;
+    ASSERT_TRUE(game.RunUntil([&] { return game.BallsBack() > 0; }, 3000));
+    firstLandingX = game.NextLaunch().x;
     EXPECT_GE(firstLandingX, -9 + kBallRadius);
     EXPECT_LE(firstLandingX, 9 - kBallRadius);
 
@@ -106,7 +101,7 @@ TEST(TurnScenario, ShotEndsWithEveryBallBackTheFieldOneRowLowerAndScoreTwo)
     EXPECT_NEAR(game.Launch().y, kBallRadius, 1e-6f);
     EXPECT_FALSE(InGameController::_ShootStarted());
     // Every ball object waits at the launch point again.
-    EXPECT_EQ(game.shooter()._ball_ReadyToShoot_List.size(), game.Balls().size());
+    EXPECT_EQ(static_cast<std::size_t>(game.BallsWaiting()), game.Balls().size());
     for (const Ball* ball : game.Balls())
         EXPECT_EQ(ball->transform().position().x, firstLandingX);
 
@@ -170,20 +165,20 @@ TEST(TurnScenario, EmptyVolleyFadesAndEndsEarlyWithoutLosingBalls)
     ASSERT_TRUE(game.RunUntilAiming());
     game.Shoot(90);
     bool skipped = false;
-    std::size_t waitingAtSkip = 0;
+    int waitingAtSkip = 0;
     const int frames = static_cast<int>(game.frames());
     ASSERT_TRUE(game.RunUntil(
         [&] {
-            if (!skipped && !game.shooter()._thread_Skip.Done()) {
+            if (!skipped && game.VolleyFading()) {
                 skipped = true;
-                waitingAtSkip = game.shooter()._ball_ReadyToShoot_List.size();
+                waitingAtSkip = game.BallsWaiting();
             }
             return game.State() != "GameState_Moving";
         },
         6000));
     EXPECT_TRUE(skipped);
     // Balls were still waiting to leave when the fade began; they were never launched.
-    EXPECT_GT(waitingAtSkip, 0u);
+    EXPECT_GT(waitingAtSkip, 0);
     // About two seconds after the first ball is back, well before the whole volley could fly.
     EXPECT_LT(game.frames() - frames, 60 * 5);
     ASSERT_TRUE(game.RunUntilAiming());
@@ -204,15 +199,14 @@ TEST(TurnScenario, BrickMovedIntoTheBottomRowEndsTheGameAndRecordsTheBestScore)
     EXPECT_EQ(game->Score(), 58);
     EXPECT_TRUE(InGameController::_IsNewRecord());
     EXPECT_FALSE(game->Aiming());
-    EXPECT_TRUE(InGameController::_instance->_stage->_isLineBroken);
+    EXPECT_TRUE(game->LinesBroken());
 
     // The grey fade takes a second of game time; then the result is recorded.
-    Camera& camera = *InGameController::_instance->_cameras->_mainCamera;
-    EXPECT_LT(camera.luminosityAmount(), 1);
+    EXPECT_LT(game->Greyness(), 1);
     EXPECT_EQ(game->BestScore(), 20);
     ASSERT_TRUE(game->RunUntil([&] { return game->BestScore() != 20; }, 120));
     EXPECT_EQ(game->BestScore(), 58);
-    EXPECT_FLOAT_EQ(camera.luminosityAmount(), 1);
+    EXPECT_FLOAT_EQ(game->Greyness(), 1);
     EXPECT_EQ(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::EndRankingScore), 58);
     // The final position stays saved: the game resumes straight into its end.
     ASSERT_TRUE(game->Saved());
@@ -235,8 +229,8 @@ TEST(TurnScenario, RestartAfterGameOverBeginsAFreshGameBehindAFade)
     EXPECT_EQ(game.Turn(), 1);
     EXPECT_EQ(game.Score(), 1);
     EXPECT_EQ(game.BallCount(), 1);
-    EXPECT_FALSE(InGameController::_instance->_stage->_isLineBroken);
-    EXPECT_FLOAT_EQ(InGameController::_instance->_cameras->_mainCamera->luminosityAmount(), 0);
+    EXPECT_FALSE(game.LinesBroken());
+    EXPECT_FLOAT_EQ(game.Greyness(), 0);
 }
 
 TEST(TurnScenario, RevivedGameClearsTheFiveLowestRowsAndPlaysTheSameTurnOn)
@@ -260,7 +254,7 @@ TEST(TurnScenario, RevivedGameClearsTheFiveLowestRowsAndPlaysTheSameTurnOn)
         survivors += b.row == 5;
     }
     EXPECT_EQ(survivors, 1);
-    EXPECT_FALSE(BrickGenerator::_instance->_IsGameOver);
+    EXPECT_FALSE(game.GameOver());
     EXPECT_EQ(PreferenceStore::Instance().GetInt(PlayerPrefs_Config::ReviveCount), 0);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.25f);
 }

@@ -1,5 +1,7 @@
 #include "crypto/Crypto.h"
 
+#include "platform/core/Hex.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -7,21 +9,6 @@
 #include <openssl/sha.h>
 #include <stdexcept>
 #include <vector>
-
-namespace {
-
-std::string Hex(const unsigned char* bytes, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < size; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
-} // namespace
 
 std::string Crypto::RandomId(size_t length)
 {
@@ -43,7 +30,7 @@ std::string Crypto::Sha256Hex(const std::string& data)
 {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
-    return Hex(digest, sizeof digest);
+    return Hex::Lower(digest);
 }
 
 std::string Crypto::S256Challenge(const std::string& verifier)
@@ -74,7 +61,7 @@ std::string Crypto::PasswordHash(const std::string& password, const std::string&
             salt.size(), 16384, 8, 1, 64 * 1024 * 1024, key.data(), key.size())
         != 1)
         throw std::runtime_error("EVP_PBE_scrypt failed");
-    return Hex(key.data(), key.size());
+    return Hex::Lower(key);
 }
 
 std::string Crypto::HmacSha256Hex(const std::string& key, const std::string& data)

@@ -1,8 +1,7 @@
 #include "routes/RouteSupport.h"
 
-#include "platform/core/Hex.h"
+#include "platform/core/PercentEncoding.h"
 
-#include <cctype>
 #include <stdexcept>
 
 void RouteSupport::Reply(Response& res, const Json& body, int status)
@@ -49,23 +48,7 @@ bool RouteSupport::IsId(const std::string& id)
     return true;
 }
 
-std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw)
-{
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '%') {
-            out += raw[i];
-            continue;
-        }
-        const int high = i + 1 < raw.size() ? Hex::Digit(raw[i + 1]) : -1;
-        const int low = i + 2 < raw.size() ? Hex::Digit(raw[i + 2]) : -1;
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
+std::optional<std::string> RouteSupport::DecodeSegment(const std::string& raw) { return PercentEncoding::Decode(raw); }
 
 std::optional<std::vector<std::string>> RouteSupport::Segments(
     const Request& req, const std::string& prefix, size_t count)
@@ -106,19 +89,4 @@ std::string RouteSupport::Cookie(const Request& req, const std::string& name)
     return "";
 }
 
-std::string RouteSupport::EncodeQuery(const std::string& text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += digits[u >> 4];
-            out += digits[u & 15];
-        }
-    }
-    return out;
-}
+std::string RouteSupport::EncodeQuery(const std::string& text) { return PercentEncoding::Encode(text); }

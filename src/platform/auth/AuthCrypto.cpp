@@ -22,18 +22,6 @@ std::vector<std::uint8_t> AuthCrypto::Sha256(std::string_view bytes)
     return digest;
 }
 
-std::string AuthCrypto::Hex(const std::vector<std::uint8_t>& bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0f]);
-    }
-    return text;
-}
-
 std::string AuthCrypto::Base64Url(const std::vector<std::uint8_t>& bytes)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";

@@ -13,8 +13,6 @@ public:
     // Nothing when the generator fails (never a weaker fallback).
     static std::optional<std::vector<std::uint8_t>> RandomBytes(std::size_t count);
     static std::vector<std::uint8_t> Sha256(std::string_view bytes);
-    // Two lowercase hexadecimal digits per byte, in order.
-    static std::string Hex(const std::vector<std::uint8_t>& bytes);
     // RFC 4648 section 5, without padding.
     static std::string Base64Url(const std::vector<std::uint8_t>& bytes);
     // `length` characters drawn uniformly from the RFC 7636 verifier set [A-Za-z0-9-._~].

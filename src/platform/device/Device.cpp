@@ -2,14 +2,13 @@
 
 #include "platform/core/Screen.h"
 
+#include "platform/core/ChildProcess.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -218,36 +214,17 @@ bool Device::OpenURL(const std::string& url)
     if (opener.empty())
         opener = "xdg-open";
 
-    std::string address = url;
-    char* argv[] = { opener.data(), address.data(), nullptr };
-    std::vector<std::string> environment = ChildEnvironment();
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, opener.c_str(), nullptr, nullptr, argv, envp.data());
-    if (error != 0) {
-        Log::Warning("Device.OpenURL() / cannot start " + opener + ": " + std::strerror(error));
+    // The browser's words would mix into the runner's dump lines: its output goes nowhere.
+    ChildProcess::Options options;
+    options.environment = ChildProcess::Environment::WithoutSettings;
+    ChildProcess child({ opener, url }, options);
+    if (!child.started()) {
+        Log::Warning("Device.OpenURL() / " + child.failure());
         return false;
     }
     // The browser may outlive the game; only the opener's exit status is collected, off the main thread.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    child.Detach(std::nullopt);
     return true;
-}
-
-std::vector<std::string> Device::ChildEnvironment()
-{
-    // Every variable the game reads as a setting (the client secret among them) stays with it.
-    std::vector<std::string> environment;
-    for (char** entry = environ; entry && *entry; ++entry)
-        if (std::string_view(*entry).rfind(Settings::kPrefix, 0) != 0)
-            environment.emplace_back(*entry);
-    return environment;
 }
 
 void Device::SetURLOpener(std::string program) { State().urlOpener = std::move(program); }

@@ -56,9 +56,6 @@ public:
     // The opener is the program set here, else the setting TUMBLESHOT_URL_OPENER, else xdg-open;
     // it gets the address as its only argument, never through a shell.
     static bool OpenURL(const std::string& url);
-    // The environment a child process (the URL opener, the browser, a helper) starts with: the
-    // game's own, less every TUMBLESHOT_ variable, so no secret given by environment reaches it.
-    static std::vector<std::string> ChildEnvironment();
     // Empty restores the default opener.
     static void SetURLOpener(std::string program);
 

@@ -1,6 +1,7 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/PercentEncoding.h"
 #include "platform/core/RegularFile.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/SaveWriter.h"
@@ -17,50 +18,7 @@ constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 // One line per key: "i KEY NUMBER" or "s KEY TEXT". Every byte outside printable ASCII, the space
 // and '%' are written as %XX, so keys and texts of any bytes survive and no field holds a space.
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x20 && byte < 0x7f && byte != '%') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> Unescape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int high = HexDigit(text[i + 1]);
-        const int low = HexDigit(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
+constexpr bool KeptInFile(unsigned char byte) { return byte > 0x20 && byte < 0x7f && byte != '%'; }
 
 std::vector<std::string_view> Split(std::string_view line, char separator)
 {
@@ -136,7 +94,7 @@ bool PreferenceStore::Parse(std::string_view text)
         const std::vector<std::string_view> fields = Split(lines[i], ' ');
         if (fields.size() != 3 || (fields[0] != "i" && fields[0] != "s"))
             return false;
-        std::optional<std::string> key = Unescape(fields[1]);
+        std::optional<std::string> key = PercentEncoding::Decode(fields[1]);
         if (!key || _values.contains(*key))
             return false;
         if (fields[0] == "i") {
@@ -146,7 +104,7 @@ bool PreferenceStore::Parse(std::string_view text)
                 return false;
             _values.emplace(std::move(*key), number);
         } else {
-            std::optional<std::string> value = Unescape(fields[2]);
+            std::optional<std::string> value = PercentEncoding::Decode(fields[2]);
             if (!value)
                 return false;
             _values.emplace(std::move(*key), std::move(*value));
@@ -164,14 +122,14 @@ void PreferenceStore::WriteFile() const
     for (const auto& [key, value] : _values) {
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             text += "i ";
-            AppendEscaped(text, key);
+            PercentEncoding::AppendEncoded(text, key, KeptInFile);
             text += ' ';
             text += std::to_string(*number);
         } else {
             text += "s ";
-            AppendEscaped(text, key);
+            PercentEncoding::AppendEncoded(text, key, KeptInFile);
             text += ' ';
-            AppendEscaped(text, std::get<std::string>(value));
+            PercentEncoding::AppendEncoded(text, std::get<std::string>(value), KeptInFile);
         }
         text += '\n';
     }

@@ -7,17 +7,13 @@
 #include "platform/device/Device.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -35,23 +31,6 @@ std::filesystem::path GameDirectory()
 }
 
 bool Executable(const std::filesystem::path& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
-
-// Collects the helper's exit off the main thread; kills it when it overstays.
-void ReapLater(pid_t pid)
-{
-    std::thread([pid] {
-        const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
-        int status = 0;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }).detach();
-}
 
 // The pages' addresses carry a player's id after their first path segment: the log gets the
 // address up to that segment.
@@ -104,30 +83,15 @@ void ProcessWebView::Start(const Options& options)
         return;
     }
     const WebViewParent parent = _parent ? _parent() : WebViewParent {};
-    std::string program = helper;
-    std::string parentFlag = "--parent";
-    std::string parentId = std::to_string(parent.x11Window);
-    std::string titleFlag = "--title";
-    std::string title = options.title;
-    char* argv[] = { program.data(), parentFlag.data(), parentId.data(), titleFlag.data(), title.data(), nullptr };
-    std::vector<std::string> environment = Device::ChildEnvironment();
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    const int error = posix_spawnp(&_pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    ChildProcess::Options spawn;
+    spawn.input = ChildProcess::Stream::Descriptor(ends[1]);
+    spawn.output = ChildProcess::Stream::Descriptor(ends[1]);
+    spawn.environment = ChildProcess::Environment::WithoutSettings;
+    _helper = ChildProcess({ helper, "--parent", std::to_string(parent.x11Window), "--title", options.title }, spawn);
     close(ends[1]);
-    if (error != 0) {
+    if (!_helper.started()) {
         close(ends[0]);
-        _pid = -1;
-        _failure = "cannot start " + helper + ": " + std::strerror(error);
+        _failure = _helper.failure();
         return;
     }
     _socket = ends[0];
@@ -190,10 +154,8 @@ void ProcessWebView::StopHelper()
         close(_socket);
         _socket = -1;
     }
-    if (_pid > 0) {
-        ReapLater(_pid);
-        _pid = -1;
-    }
+    // Collected off the main thread; a helper that overstays is killed.
+    _helper.Detach(kExitGrace);
 }
 
 void ProcessWebView::Poll()
@@ -207,13 +169,12 @@ void ProcessWebView::Poll()
     Flush();
     FollowParent();
     ReadReports();
-    if (_closed || _pid <= 0)
+    if (_closed || !_helper.started())
         return;
-    int status = 0;
-    if (waitpid(_pid, &status, WNOHANG) == _pid) {
-        _pid = -1;
-        Fail(WIFSIGNALED(status) ? "the helper was killed by signal " + std::to_string(WTERMSIG(status))
-                                 : "the helper exited with status " + std::to_string(WEXITSTATUS(status)));
+    if (const std::optional<ChildProcess::Exit> exit = _helper.Poll()) {
+        _helper = ChildProcess();
+        Fail(exit->exited ? "the helper exited with status " + std::to_string(exit->code)
+                          : "the helper was killed by signal " + std::to_string(exit->signal));
     }
 }
 

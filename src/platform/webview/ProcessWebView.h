@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ChildProcess.h"
 #include "platform/webview/WebView.h"
 #include "platform/webview/WebViewGeometry.h"
 
@@ -49,7 +50,8 @@ public:
     bool ready() const { return _ready; }
     // The address of the last load that finished; empty before.
     const std::string& loaded() const { return _loaded; }
-    pid_t pid() const { return _pid; }
+    // -1 once the helper has ended or been let go.
+    pid_t pid() const { return _helper.pid(); }
 
     static std::string HelperPath(const Options& options);
 
@@ -70,7 +72,7 @@ private:
     WebViewGeometry _sentGeometry;
     bool _geometrySent = false;
     int _socket = -1;
-    pid_t _pid = -1;
+    ChildProcess _helper;
     std::string _outgoing;
     std::string _incoming;
     std::string _failure;

@@ -1,61 +1,17 @@
 #include "platform/webview/WebViewProtocol.h"
 
+#include "platform/core/PercentEncoding.h"
+
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool NeedsEscape(unsigned char c) { return c == '%' || c == ' ' || c < 0x20 || c == 0x7f; }
+// Bytes at and above 0x80 pass as they are: the lines carry UTF-8 text.
+constexpr bool KeptInLine(unsigned char c) { return c != '%' && c != ' ' && c >= 0x20 && c != 0x7f; }
 
 } // namespace
 
-std::string WebViewProtocol::Escape(std::string_view field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (NeedsEscape(byte)) {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+std::string WebViewProtocol::Escape(std::string_view field) { return PercentEncoding::Encode(field, KeptInLine); }
 
-std::optional<std::string> WebViewProtocol::Unescape(std::string_view field)
-{
-    std::string out;
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '%') {
-            out += field[i];
-            continue;
-        }
-        if (i + 2 >= field.size())
-            return std::nullopt;
-        const int high = HexValue(field[i + 1]);
-        const int low = HexValue(field[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
+std::optional<std::string> WebViewProtocol::Unescape(std::string_view field) { return PercentEncoding::Decode(field); }
 
 std::string WebViewProtocol::Line(const std::vector<std::string>& fields)
 {

@@ -15,7 +15,8 @@
 // Helper to game:  ready | loaded URL | failed URL REASON | refused URL | can-go-back 0|1 |
 //                  message TEXT | escape | closed
 // Geometry is in X window coordinates (root-relative top-left, then size). The helper also exits
-// when its stdin closes. Shared by the game and the helper, so it depends on nothing else.
+// when its stdin closes. Shared by the game and the helper, so it depends on nothing but the
+// header-only escapes of platform/core.
 class WebViewProtocol {
 public:
     static std::string Escape(std::string_view field);

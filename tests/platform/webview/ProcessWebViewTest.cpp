@@ -1,5 +1,5 @@
 // The real helper under a private Xvfb, pages served from loopback.
-#include "XvfbDisplay.h"
+#include "support/XvfbDisplay.h"
 
 #include "platform/core/Log.h"
 #include "platform/webview/ProcessWebView.h"
@@ -9,11 +9,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,8 +26,6 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 namespace {
 
@@ -53,12 +48,11 @@ class WebViewWorld : public testing::Environment {
 public:
     void SetUp() override
     {
-        display = std::make_unique<XvfbDisplay>();
-        if (!display->running())
+        display = std::make_unique<XvfbDisplay>(1280, 1024);
+        if (!display->available())
             return;
         home = std::filesystem::temp_directory_path() / ("tumbleshot-webview-test-" + std::to_string(getpid()));
         std::filesystem::create_directories(home);
-        setenv("DISPLAY", display->name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
         setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
@@ -124,7 +118,7 @@ class ProcessWebViewFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!world->display->running())
+        if (!world->display->available())
             GTEST_SKIP() << "no X server for the web view: " << world->display->why();
         if (access(TUMBLESHOT_WEBVIEW_BINARY, X_OK) != 0)
             GTEST_SKIP() << "no helper at " << TUMBLESHOT_WEBVIEW_BINARY;
@@ -316,55 +310,23 @@ TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
 
 TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
 {
-    int input[2];
-    int output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    char program[] = TUMBLESHOT_WEBVIEW_BINARY;
-    char* argv[] = { program, nullptr };
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-
-    std::string first;
-    pollfd wait { output[0], POLLIN, 0 };
-    char c = 0;
-    while (poll(&wait, 1, 30000) == 1 && read(output[0], &c, 1) == 1 && c != '\n')
-        first += c;
-    EXPECT_EQ(first, "ready");
-    close(input[1]);
-
-    int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
-    close(output[0]);
-    if (kill(pid, 0) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        FAIL() << "the helper outlived its stdin";
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ChildProcess::Options pipes;
+    pipes.input = ChildProcess::Stream::Pipe();
+    pipes.output = ChildProcess::Stream::Pipe();
+    ChildProcess helper({ TUMBLESHOT_WEBVIEW_BINARY }, pipes);
+    ASSERT_TRUE(helper.started()) << helper.failure();
+    EXPECT_EQ(helper.ReadLine(30s), "ready");
+    helper.CloseInput();
+    const ChildProcess::Exit exit = helper.Wait(10s);
+    ASSERT_FALSE(exit.timedOut) << "the helper outlived its stdin";
+    EXPECT_TRUE(exit.exited && exit.code == 0);
 }
 
 unsigned long WindowNamed(const std::string& title)
 {
-    FILE* search = popen(("timeout 20 xdotool search --sync --name '^" + title + "$'").c_str(), "r");
-    unsigned long window = 0;
-    if (search) {
-        if (fscanf(search, "%lu", &window) != 1)
-            window = 0;
-        pclose(search);
-    }
-    return window;
+    const std::string found
+        = ChildProcess::Output({ "timeout", "20", "xdotool", "search", "--sync", "--name", "^" + title + "$" });
+    return std::strtoul(found.c_str(), nullptr, 10);
 }
 
 TEST_F(ProcessWebViewFixture, ClosingTheWindowClosesTheView)

@@ -5,6 +5,7 @@
 #include "platform/render/sdl/DrawQueue.h"
 #include "platform/render/sdl/FontFace.h"
 #include "platform/render/sdl/FrameFingerprint.h"
+#include "platform/render/sdl/PixelCentres.h"
 #include "platform/render/sdl/TextCache.h"
 #include "platform/render/sdl/TextureCache.h"
 
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace {
-// The pixel whose centre is the first at or after v; far-off values are clamped.
-int CeilHalf(float v)
-{
-    constexpr float kFar = 1e8f;
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - 0.5f));
-}
-
 bool Near(float v, float eps) { return std::fabs(v) <= eps; }
 
 // A placement mapped to pixels keeps axes parallel to the screen's.
@@ -239,7 +231,8 @@ struct Canvas::Impl {
     std::pair<int, int> ClippedRows(float from, float to) const
     {
         const SDL_Rect& clip = queue.clip();
-        return { std::max(clip.y, CeilHalf(from)), std::min(clip.y + clip.h, CeilHalf(to)) };
+        return { std::max(clip.y, PixelCentres::CeilHalf(from)),
+            std::min(clip.y + clip.h, PixelCentres::CeilHalf(to)) };
     }
 
     void EllipseSpans(float cx, float cy, float rx, float ry, float innerRx, float innerRy)
@@ -252,13 +245,13 @@ struct Canvas::Impl {
             if (t * t >= 1)
                 continue;
             const float dx = rx * std::sqrt(1 - t * t);
-            const int xs = CeilHalf(cx - dx);
-            const int xe = CeilHalf(cx + dx);
+            const int xs = PixelCentres::CeilHalf(cx - dx);
+            const int xe = PixelCentres::CeilHalf(cx + dx);
             const float ti = innerRy > 0 ? dy / innerRy : 1;
             if (innerRx > 0 && ti * ti < 1) {
                 const float dxi = innerRx * std::sqrt(1 - ti * ti);
-                AddSpan(y, xs, CeilHalf(cx - dxi));
-                AddSpan(y, CeilHalf(cx + dxi), xe);
+                AddSpan(y, xs, PixelCentres::CeilHalf(cx - dxi));
+                AddSpan(y, PixelCentres::CeilHalf(cx + dxi), xe);
             } else {
                 AddSpan(y, xs, xe);
             }
@@ -366,10 +359,10 @@ void Canvas::PushClip(const Rect& rect)
         return;
     const SDL_FPoint a = s.UnitsToPixels({ rect.x, rect.yMax() });
     const SDL_FPoint b = s.UnitsToPixels({ rect.xMax(), rect.y });
-    const int x0 = CeilHalf(std::min(a.x, b.x));
-    const int x1 = CeilHalf(std::max(a.x, b.x));
-    const int y0 = CeilHalf(std::min(a.y, b.y));
-    const int y1 = CeilHalf(std::max(a.y, b.y));
+    const int x0 = PixelCentres::CeilHalf(std::min(a.x, b.x));
+    const int x1 = PixelCentres::CeilHalf(std::max(a.x, b.x));
+    const int y0 = PixelCentres::CeilHalf(std::min(a.y, b.y));
+    const int y1 = PixelCentres::CeilHalf(std::max(a.y, b.y));
     const SDL_Rect wanted { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
     SDL_Rect clipped {};
     const SDL_Rect current = s.queue.clip();
@@ -460,7 +453,9 @@ void Canvas::FillRect(const Affine2D& placement, const Rect& local, Color color,
         const float ry = std::fabs(pm.d) * radius;
         s.rects.clear();
         if (rx < 0.5f || ry < 0.5f) {
-            const SDL_Rect r { CeilHalf(x0), CeilHalf(y0), CeilHalf(x1) - CeilHalf(x0), CeilHalf(y1) - CeilHalf(y0) };
+            const SDL_Rect r { PixelCentres::CeilHalf(x0), PixelCentres::CeilHalf(y0),
+                PixelCentres::CeilHalf(x1) - PixelCentres::CeilHalf(x0),
+                PixelCentres::CeilHalf(y1) - PixelCentres::CeilHalf(y0) };
             if (r.w > 0 && r.h > 0)
                 s.rects.push_back(r);
         } else {
@@ -474,7 +469,7 @@ void Canvas::FillRect(const Affine2D& placement, const Rect& local, Color color,
                     dy = yc - (y1 - ry);
                 const float t = std::min(dy / ry, 1.0f);
                 const float inset = rx - rx * std::sqrt(1 - t * t);
-                s.AddSpan(y, CeilHalf(x0 + inset), CeilHalf(x1 - inset));
+                s.AddSpan(y, PixelCentres::CeilHalf(x0 + inset), PixelCentres::CeilHalf(x1 - inset));
             }
         }
         s.SubmitRects(c, blend);

@@ -1,6 +1,7 @@
 #include "platform/render/sdl/TranslucentTriangles.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/sdl/PixelCentres.h"
 
 #include <algorithm>
 #include <array>
@@ -25,17 +26,9 @@ const std::array<std::array<std::uint8_t, 256>, 256>& OverTable()
     return table;
 }
 
-// ceil(v - 0.5) without the library call (slow without SSE4.1); exact enough for |v| < 30000,
-// and the same value for the same input, which is what shared edges need.
-int CeilHalf(float v)
-{
-    constexpr float kBias = 32768.0f;
-    constexpr float kFar = 1e8f;
-    const float shifted = kBias + 0.5f - v;
-    if (!(shifted > 0 && shifted < 2 * kBias))
-        return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar) - 0.5f));
-    return static_cast<int>(kBias) - static_cast<int>(shifted);
-}
+// The first pixel whose centre is at or after an edge snapped to the sub-pixel grid.
+int EdgePixel(float v) { return PixelCentres::CeilHalf(PixelCentres::Snapped(v)); }
+
 // Alpha in 16.16 fixed point of 0..255.
 constexpr float kFixed = 255.0f * 65536.0f;
 
@@ -206,8 +199,8 @@ bool TranslucentTriangles::Prepare(Point p0, Point p1, Point p2, Triangle& t) co
     const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(area) > 1e-6f))
         return false;
-    t.yStart = std::max(_clip.y, CeilHalf(p0.y));
-    t.yEnd = std::min(_clip.y + _clip.h, CeilHalf(p2.y));
+    t.yStart = std::max(_clip.y, EdgePixel(p0.y));
+    t.yEnd = std::min(_clip.y + _clip.h, EdgePixel(p2.y));
     if (t.yStart >= t.yEnd)
         return false;
     t.p0 = p0;
@@ -258,8 +251,8 @@ template <bool Direct> void TranslucentTriangles::Rows(const Triangle& t, int yS
         const float yc = static_cast<float>(y) + 0.5f;
         const float xLong = p0.x + (yc - p0.y) * t.slopeLong;
         const float xShort = yc < p1.y ? p0.x + (yc - p0.y) * t.slopeTop : p1.x + (yc - p1.y) * t.slopeBottom;
-        const int xs = std::max(clipX0, CeilHalf(std::min(xLong, xShort)));
-        const int xe = std::min(clipX1, CeilHalf(std::max(xLong, xShort)));
+        const int xs = std::max(clipX0, EdgePixel(std::min(xLong, xShort)));
+        const int xe = std::min(clipX1, EdgePixel(std::max(xLong, xShort)));
         if (xs >= xe)
             continue;
         const float alpha = p0.alpha + t.gx * (static_cast<float>(xs) + 0.5f - p0.x) + t.gy * (yc - p0.y);

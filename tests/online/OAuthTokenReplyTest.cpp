@@ -24,8 +24,9 @@ TEST(OAuthTokenReply, OnlyAWholeReplyIsAccepted)
         SCOPED_TRACE(c.body);
         const std::optional<OAuthTokenReply> reply = OAuthTokenReply::FromJson(*RecordJson::Parse(c.body));
         ASSERT_EQ(reply.has_value(), c.accepted);
-        if (reply)
+        if (reply) {
             EXPECT_EQ(reply->user.providers.size(), c.providers);
+        }
     }
 }
 

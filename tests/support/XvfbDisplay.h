@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/core/ChildProcess.h"
 
 #include <string>
 
-// A private X server for window tests: Xvfb on a free display number, DISPLAY set for this
-// process and its children while it lives. `available()` is false (and the test should skip)
-// when Xvfb is not installed or does not start.
+// A private X server for window tests: Xvfb on a display number it picks, DISPLAY set for this
+// process and its children while it lives. `available()` is false (and the test should skip, with
+// `why()`) when Xvfb is not installed or does not start.
 class XvfbDisplay {
 public:
     XvfbDisplay(int width, int height);
@@ -15,11 +15,14 @@ public:
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     bool available() const { return !_display.empty(); }
+    // ":N"
     const std::string& display() const { return _display; }
+    const std::string& why() const { return _why; }
 
 private:
-    pid_t _pid = -1;
+    ChildProcess _server;
     std::string _display;
+    std::string _why;
     std::string _previous;
     bool _hadPrevious = false;
 };

@@ -1,4 +1,4 @@
-#include "runner/PngImage.h"
+#include "app/PngImage.h"
 
 #include <png.h>
 

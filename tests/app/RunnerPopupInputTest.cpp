@@ -1,4 +1,4 @@
-#include "runner/RunnerFixture.h"
+#include "app/RunnerFixture.h"
 
 #include <string>
 

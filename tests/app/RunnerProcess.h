@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/core/ChildProcess.h"
 
 #include <chrono>
 #include <filesystem>
@@ -14,12 +14,7 @@
 // an unread pipe would stall it).
 class RunnerProcess {
 public:
-    struct Exit {
-        bool timedOut = false; // still running at the deadline, then killed
-        bool exited = false;
-        int code = -1; // when exited
-        int signal = 0; // when killed by a signal
-    };
+    using Exit = ChildProcess::Exit;
     struct Result {
         Exit exit;
         std::vector<std::string> lines; // standard output, one entry per line
@@ -30,11 +25,8 @@ public:
 
     // `args` follow `--headless --script -`.
     RunnerProcess(const std::vector<std::string>& args, std::filesystem::path errorFile);
-    ~RunnerProcess();
-    RunnerProcess(const RunnerProcess&) = delete;
-    RunnerProcess& operator=(const RunnerProcess&) = delete;
 
-    bool started() const { return _pid > 0; }
+    bool started() const { return _child.started(); }
     // Writes one command line; false once the child no longer reads.
     bool Send(std::string_view line);
     void CloseInput();
@@ -44,6 +36,8 @@ public:
     std::vector<std::string> ReadAll(std::chrono::milliseconds timeout = kPatience);
     // Waits for the end of the child; kills it at the deadline.
     Exit Wait(std::chrono::milliseconds timeout = kPatience);
+    // Ends it at once, as a crash would.
+    void Kill();
     std::string Errors() const;
 
     // Sends the whole script, closes the input and collects everything.
@@ -51,11 +45,6 @@ public:
         const std::vector<std::string>& args, const std::string& script, const std::filesystem::path& errorFile);
 
 private:
-    pid_t _pid = -1;
-    int _input = -1;
-    int _output = -1;
-    bool _outputEnded = false;
-    std::string _pending;
-    std::optional<Exit> _exit;
+    ChildProcess _child;
     std::filesystem::path _errorFile;
 };

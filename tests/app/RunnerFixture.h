@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/RunnerProcess.h"
 #include "platform/storage/TempFolder.h"
-#include "runner/RunnerProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
-#include "runner/PngImage.h"
-#include "runner/RunnerFixture.h"
+#include "app/PngImage.h"
+#include "app/RunnerFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -71,7 +71,7 @@ std::string Crypto::HmacSha256Hex(const std::string& key, const std::string& dat
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
             reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length))
         throw std::runtime_error("HMAC failed");
-    return Hex(digest, length);
+    return Hex::Lower({ digest, length });
 }
 
 bool Crypto::Equal(const std::string& a, const std::string& b)

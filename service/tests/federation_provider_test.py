@@ -11,6 +11,7 @@ import base64
 import datetime
 import hashlib
 import http.cookiejar
+import http.server
 import ipaddress
 import json
 import os
@@ -21,6 +22,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.parse
@@ -82,6 +84,9 @@ def make_ca(folder):
     write(os.path.join(folder, "self.pem"), other.public_bytes(pem), 0o644)
     write(os.path.join(folder, "self.key"), other_key.private_bytes(
         pem, serialization.PrivateFormat.PKCS8, serialization.NoEncryption()))
+    spki = leaf_key.public_key().public_bytes(serialization.Encoding.DER,
+                                              serialization.PublicFormat.SubjectPublicKeyInfo)
+    return base64.b64encode(hashlib.sha256(spki).digest()).decode()
 
 
 def spawn(args, log):
@@ -124,23 +129,28 @@ def form_of(page):
 
 
 class Flow:
-    def __init__(self, service, browser):
+    def __init__(self, service, browser, redirect=GAME_REDIRECT):
         self.service = service
         self.browser = browser
+        self.redirect = redirect
 
-    def start(self, provider):
+    def authorize_url(self, provider):
+        """The address the game opens in the browser for a fresh verifier and state."""
         self.verifier = secrets.token_urlsafe(48)
         challenge = base64.urlsafe_b64encode(hashlib.sha256(self.verifier.encode()).digest()).rstrip(b"=").decode()
         self.state = secrets.token_urlsafe(16)
         query = urllib.parse.urlencode({"response_type": "code", "client_id": "tumbleshot",
-                                        "redirect_uri": GAME_REDIRECT, "code_challenge": challenge,
+                                        "redirect_uri": self.redirect, "code_challenge": challenge,
                                         "code_challenge_method": "S256", "state": self.state, "provider": provider})
-        return self.browser.open(self.service + "/oauth/authorize?" + query)
+        return self.service + "/oauth/authorize?" + query
+
+    def start(self, provider):
+        return self.browser.open(self.authorize_url(provider))
 
     def login(self, provider, user, password):
         """Up to the provider's answer; returns how the answer reaches the service (method, url, form)."""
         status, location, _ = self.start(provider)
-        if status != 302 or location.startswith(GAME_REDIRECT):
+        if status != 302 or location.startswith(self.redirect):
             return None, location, None
         status, _, page = self.browser.open(location)
         action, hidden = form_of(page)
@@ -156,7 +166,7 @@ class Flow:
 
     def game_result(self, status, location):
         """What the game's loopback listener receives: ("code", value), ("error", value) or None."""
-        if status != 302 or not location.startswith(GAME_REDIRECT + "?"):
+        if status != 302 or not location.startswith(self.redirect + "?"):
             return None
         query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(location).query))
         if query.get("state") != self.state:
@@ -165,7 +175,7 @@ class Flow:
 
     def exchange(self, code):
         body = urllib.parse.urlencode({"grant_type": "authorization_code", "code": code, "client_id": "tumbleshot",
-                                       "redirect_uri": GAME_REDIRECT, "code_verifier": self.verifier}).encode()
+                                       "redirect_uri": self.redirect, "code_verifier": self.verifier}).encode()
         with urllib.request.urlopen(self.service + "/oauth/token", data=body, timeout=30) as r:
             return json.loads(r.read())["user"]
 
@@ -179,6 +189,69 @@ class Flow:
         if result and result[0] == "code":
             return self.exchange(result[1]), result, page
         return None, result, page
+
+
+class GameListener(http.server.BaseHTTPRequestHandler):
+    """The game's loopback listener: takes the one redirect of a sign-in."""
+
+    received = []
+
+    def do_GET(self):
+        GameListener.received.append(self.path)
+        body = b"<!DOCTYPE html><html><body><p>You can go back to the game</p></body></html>"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def chromium_part(service, spki, screenshot):
+    """Both providers in headless Chromium, as the player's browser meets them."""
+    if not (shutil.which("chromium") and shutil.which("chromedriver")):
+        print("chromium part skipped: chromium or chromium-driver is not installed")
+        return
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        print("chromium part skipped: python3-selenium is not installed")
+        return
+    from browser_support import By, WebDriverWait, chromium_options, start_chromium
+    listener = http.server.HTTPServer(("127.0.0.1", 0), GameListener)
+    threading.Thread(target=listener.serve_forever, daemon=True).start()
+    redirect = "http://127.0.0.1:%d/callback" % listener.server_address[1]
+    options = chromium_options()
+    # Trusts the test provider's certificate alone, not every certificate.
+    options.add_argument("--ignore-certificate-errors-spki-list=" + spki)
+    driver = start_chromium(options)
+    try:
+        ids = []
+        for provider in ("google.com", "apple.com"):
+            flow = Flow(service, None, redirect)
+            GameListener.received.clear()
+            driver.get(flow.authorize_url(provider))
+            WebDriverWait(driver, 20).until(lambda d: d.find_elements(By.ID, "user"))
+            if provider == "google.com":
+                driver.save_screenshot(screenshot)
+            driver.find_element(By.ID, "user").send_keys("alice")
+            driver.find_element(By.ID, "password").send_keys("wonderland")
+            driver.find_element(By.ID, "login").click()
+            answers = lambda: [path for path in GameListener.received if path.startswith("/callback?")]
+            WebDriverWait(driver, 20).until(lambda d: answers())
+            result = flow.game_result(302, redirect + answers()[0][len("/callback"):])
+            user = flow.exchange(result[1]) if result and result[0] == "code" else None
+            check("chromium: %s signs in and reaches the game's listener" % provider, user is not None, result)
+            if user is None:
+                return
+            ids.append(user["id"])
+        check("chromium: both providers on one account",
+              ids[0] == ids[1] and user["providers"] == ["apple.com", "google.com"], user)
+    finally:
+        driver.quit()
+        listener.shutdown()
 
 
 def accounts(binary, db):
@@ -201,7 +274,7 @@ def main():
         return 77
     folder = tempfile.mkdtemp(prefix="federation-test-", dir=os.getcwd())
     log = open(os.path.join(folder, "log.txt"), "w")
-    make_ca(folder)
+    spki = make_ca(folder)
     ca = os.path.join(folder, "ca.pem")
     apple_key = ec.generate_private_key(ec.SECP256R1())
     write(os.path.join(folder, "AuthKey_KEY1234567.p8"), apple_key.private_bytes(
@@ -288,6 +361,8 @@ def main():
         check("a subject linked to another account is refused with a page saying so",
               taken is None and "already linked to another" in page and "error=access_denied" in page, page[:300])
         check("nothing was linked by that refusal", accounts(binary, db) == before and erin is not None)
+
+        chromium_part(service, spki, os.path.join(folder, "provider-login.png"))
 
         # A provider whose certificate is of another CA, and one that is not there at all.
         broken, broken_service = spawn(common + [

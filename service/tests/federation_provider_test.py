@@ -209,49 +209,129 @@ class GameListener(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def chromium_part(service, spki, screenshot):
-    """Both providers in headless Chromium, as the player's browser meets them."""
+def chromium_available():
     if not (shutil.which("chromium") and shutil.which("chromedriver")):
-        print("chromium part skipped: chromium or chromium-driver is not installed")
-        return
+        return False
     try:
         import selenium  # noqa: F401
     except ImportError:
-        print("chromium part skipped: python3-selenium is not installed")
-        return
-    from browser_support import By, WebDriverWait, chromium_options, start_chromium
-    listener = http.server.HTTPServer(("127.0.0.1", 0), GameListener)
-    threading.Thread(target=listener.serve_forever, daemon=True).start()
-    redirect = "http://127.0.0.1:%d/callback" % listener.server_address[1]
-    options = chromium_options()
-    # Trusts the test provider's certificate alone, not every certificate.
-    options.add_argument("--ignore-certificate-errors-spki-list=" + spki)
-    driver = start_chromium(options)
+        return False
+    return True
+
+
+class ChromiumGame:
+    """Headless Chromium as the player's browser, and the game's loopback listener it ends at."""
+
+    def __init__(self, spki):
+        from browser_support import chromium_options, start_chromium
+        self.listener = http.server.HTTPServer(("127.0.0.1", 0), GameListener)
+        threading.Thread(target=self.listener.serve_forever, daemon=True).start()
+        self.redirect = "http://127.0.0.1:%d/callback" % self.listener.server_address[1]
+        options = chromium_options()
+        # Trusts the test providers' key alone, not every certificate.
+        options.add_argument("--ignore-certificate-errors-spki-list=" + spki)
+        self.driver = start_chromium(options)
+
+    def sign_in(self, service, provider, login, screenshot=None):
+        """The game's sign-in button to the game's listener; the account record or None."""
+        from browser_support import WebDriverWait
+        flow = Flow(service, None, self.redirect)
+        GameListener.received.clear()
+        self.driver.get(flow.authorize_url(provider))
+        login(self.driver)
+        if screenshot:
+            self.driver.save_screenshot(screenshot)
+        answers = lambda: [path for path in GameListener.received if path.startswith("/callback?")]
+        WebDriverWait(self.driver, 30).until(lambda d: answers())
+        result = flow.game_result(302, self.redirect + answers()[0][len("/callback"):])
+        return flow.exchange(result[1]) if result and result[0] == "code" else None
+
+    def close(self):
+        self.driver.quit()
+        self.listener.shutdown()
+
+
+def test_provider_login(user, password, screenshot=None):
+    def login(driver):
+        from browser_support import By, WebDriverWait
+        WebDriverWait(driver, 20).until(lambda d: d.find_elements(By.ID, "user"))
+        if screenshot:
+            driver.save_screenshot(screenshot)
+        driver.find_element(By.ID, "user").send_keys(user)
+        driver.find_element(By.ID, "password").send_keys(password)
+        driver.find_element(By.ID, "login").click()
+    return login
+
+
+def lemonldap_login(user, password, screenshot):
+    def login(driver):
+        from browser_support import By, WebDriverWait
+        WebDriverWait(driver, 30).until(lambda d: d.find_elements(By.NAME, "user"))
+        driver.save_screenshot(screenshot)
+        driver.find_element(By.NAME, "user").send_keys(user)
+        driver.find_element(By.NAME, "password").send_keys(password)
+        driver.find_element(By.NAME, "password").submit()
+        # The consent page: the first submit button accepts.
+        WebDriverWait(driver, 30).until(lambda d: GameListener.received or d.find_elements(
+            By.CSS_SELECTOR, "form button[type=submit], form input[type=submit]"))
+        if not GameListener.received:
+            driver.find_element(By.CSS_SELECTOR, "form button[type=submit], form input[type=submit]").click()
+    return login
+
+
+def chromium_part(service, spki, folder):
+    """Both test providers in headless Chromium, as the player's browser meets them."""
+    game = ChromiumGame(spki)
     try:
-        ids = []
-        for provider in ("google.com", "apple.com"):
-            flow = Flow(service, None, redirect)
-            GameListener.received.clear()
-            driver.get(flow.authorize_url(provider))
-            WebDriverWait(driver, 20).until(lambda d: d.find_elements(By.ID, "user"))
-            if provider == "google.com":
-                driver.save_screenshot(screenshot)
-            driver.find_element(By.ID, "user").send_keys("alice")
-            driver.find_element(By.ID, "password").send_keys("wonderland")
-            driver.find_element(By.ID, "login").click()
-            answers = lambda: [path for path in GameListener.received if path.startswith("/callback?")]
-            WebDriverWait(driver, 20).until(lambda d: answers())
-            result = flow.game_result(302, redirect + answers()[0][len("/callback"):])
-            user = flow.exchange(result[1]) if result and result[0] == "code" else None
-            check("chromium: %s signs in and reaches the game's listener" % provider, user is not None, result)
-            if user is None:
-                return
-            ids.append(user["id"])
-        check("chromium: both providers on one account",
-              ids[0] == ids[1] and user["providers"] == ["apple.com", "google.com"], user)
+        google = game.sign_in(service, "google.com", test_provider_login("alice", "wonderland",
+                                                                         os.path.join(folder, "provider-login.png")))
+        check("chromium: google.com signs in and reaches the game's listener", google is not None)
+        apple = game.sign_in(service, "apple.com", test_provider_login("alice", "wonderland"))
+        check("chromium: both providers on one account", google and apple and google["id"] == apple["id"]
+              and apple["providers"] == ["apple.com", "google.com"], apple)
     finally:
-        driver.quit()
-        listener.shutdown()
+        game.close()
+
+
+def lemonldap_part(binary, folder, spki, log, apple_args):
+    """lemonldap-ng's issuer as google.com, then the ES256 test issuer linked to the same account."""
+    from lemonldap_issuer import LemonldapIssuer, free_port, missing
+    why = missing()
+    if why:
+        print("lemonldap-ng part skipped: %s (scripts/install-test-deps installs it)" % why)
+        return
+    port = free_port()
+    service = "http://127.0.0.1:%d" % port
+    ca = os.path.join(folder, "ca.pem")
+    issuer = LemonldapIssuer(folder, os.path.join(folder, "leaf.pem"), os.path.join(folder, "leaf.key"),
+                             "client-llng", "llng-client-secret", service + "/oauth/callback", log)
+    write(os.path.join(folder, "llng-secret"), b"llng-client-secret\n")
+    processes = []
+    try:
+        check("lemonldap-ng answers its discovery over https", issuer.wait_ready(ca))
+        db = "sqlite:" + os.path.join(folder, "llng.db")
+        process, _ = spawn([binary, "serve", "--listen", "127.0.0.1:%d" % port, "--public-url", service, "--db", db,
+                            "--secret-file", os.path.join(folder, "secret"), "--provider-ca-file", ca,
+                            "--provider", "google.com=%s,client-llng,%s" % (issuer.issuer,
+                                                                           os.path.join(folder, "llng-secret"))]
+                           + apple_args, log)
+        processes.append(process)
+        game = ChromiumGame(spki)
+        try:
+            first = game.sign_in(service, "google.com", lemonldap_login("dwho", "dwho", os.path.join(
+                folder, "llng-login.png")), os.path.join(folder, "llng-after.png"))
+            check("chromium: lemonldap-ng signs a new account in", first is not None
+                  and first["providers"] == ["google.com"], first)
+            second = game.sign_in(service, "apple.com", test_provider_login("alice", "wonderland"))
+            check("chromium: the ES256 issuer is linked to the lemonldap-ng account", first and second
+                  and second["id"] == first["id"] and second["providers"] == ["apple.com", "google.com"], second)
+        finally:
+            game.close()
+    finally:
+        for p in processes:
+            p.terminate()
+            p.wait(timeout=10)
+        issuer.stop()
 
 
 def accounts(binary, db):
@@ -347,6 +427,15 @@ def main():
         status, location, page = flow.answer(method, url, fields)
         check("the replayed state is refused", status == 400 and not location and "expired" in page, (status, page))
 
+        # The player cancels at the provider: its answer carries an error instead of a code.
+        flow = Flow(service, Browser(ca))
+        method, url, fields = flow.login("google.com", "carol", "singer")
+        state = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(url).query))["state"]
+        cancelled = url.split("?")[0] + "?" + urllib.parse.urlencode({"error": "access_denied", "state": state})
+        status, location, _ = flow.answer("GET", cancelled, None)
+        check("a sign-in cancelled at the provider ends in the game's failure",
+              flow.game_result(status, location) == ("error", "access_denied"), location)
+
         # An unverified e-mail is not taken.
         set_mode(google_url, ca, "unverified-email")
         dave, _, _ = Flow(service, Browser(ca)).sign_in("google.com", "dave", "diver")
@@ -362,7 +451,14 @@ def main():
               taken is None and "already linked to another" in page and "error=access_denied" in page, page[:300])
         check("nothing was linked by that refusal", accounts(binary, db) == before and erin is not None)
 
-        chromium_part(service, spki, os.path.join(folder, "provider-login.png"))
+        if chromium_available():
+            chromium_part(service, spki, folder)
+            lemonldap_part(binary, folder, spki, log, [
+                "--provider", "apple.com=%s,com.example.tumbleshot.signin,%s" % (
+                    apple_url, os.path.join(folder, "AuthKey_KEY1234567.p8")),
+                "--provider-signer", "apple.com=TEAM123456,KEY1234567"])
+        else:
+            print("chromium parts skipped: chromium, chromium-driver or python3-selenium is missing")
 
         # A provider whose certificate is of another CA, and one that is not there at all.
         broken, broken_service = spawn(common + [

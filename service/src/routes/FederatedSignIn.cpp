@@ -116,8 +116,12 @@ void FederatedSignIn::Callback(const Request& req, Response& res, RouteContext& 
     IdentityProvider* provider = context.federation ? context.federation->Provider(flow->provider) : nullptr;
     const std::string code = req.Param("code");
     if (!provider || code.empty()) {
+        // The provider's error code only when it is one: the log takes no outside text.
+        const std::string error = req.Param("error");
+        const bool plain = !error.empty() && error.size() <= 40
+            && error.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos;
         std::fprintf(stderr, "federation: %s answered without a code (%s)\n", flow->provider.c_str(),
-            req.Param("error").substr(0, 64).c_str());
+            plain ? error.c_str() : "no error code");
         return Refuse(res, flow->redirectUri, flow->gameState);
     }
     const auto outcome = provider->Redeem(code, flow->verifier, CallbackUrl(context), flow->nonce, now);

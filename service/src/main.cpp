@@ -11,7 +11,10 @@ const std::string kUsage
     = std::string("usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
                   " [--public-url URL] [--now ISO] [--analytics-days N]"
                   " [--access-token-seconds N] [--sample-more-games]\n")
-    + FrontOptions::Usage() + "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
+    + FrontOptions::Usage()
+    + "  sign-in: [--provider ID=ISSUER,CLIENT_ID,SECRET_FILE]... [--provider-signer ID=TEAM_ID,KEY_ID]\n"
+      "         [--provider-ca-file FILE] [--provider-timeout SECONDS] [--local-accounts on|off]\n"
+    + "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
 
 } // namespace
 

@@ -56,6 +56,8 @@ TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
     raw->Execute("ALTER TABLE notice DROP COLUMN title");
     raw->Execute("ALTER TABLE notice DROP COLUMN body");
     raw->Execute("DROP TABLE moregames_picture");
+    raw->Execute("DROP TABLE account_subject");
+    raw->Execute("DROP TABLE federation_flow");
     raw->Execute("DELETE FROM schema_version WHERE version >= 3");
 
     const auto store = Store::Open(_dbUrl, 1);

@@ -2,6 +2,7 @@
 
 #include "core/MoreGamesSamples.h"
 #include "crypto/SecretFile.h"
+#include "federation/ProviderOptions.h"
 #include "http/FrontOptions.h"
 #include "http/HttpService.h"
 #include "store/AnalyticsRetention.h"
@@ -100,6 +101,7 @@ int ServeCommand::Run(Arguments args)
         = WholeAtLeastOne(args.Option("--access-token-seconds"), 3600, "--access-token-seconds", "seconds");
     const bool samples = args.Flag("--sample-more-games");
     const FrontSettings front = FrontOptions::Read(args);
+    const Federation::Settings federationSettings = ProviderOptions::Read(args);
     args.ExpectEnd();
 
     ServiceClock clock;
@@ -112,6 +114,9 @@ int ServeCommand::Run(Arguments args)
     const auto secret
         = secretFile ? SecretFile::Read(*secretFile) : SecretFile::ReadOrCreate(SecretFile::DefaultPath());
     if (!secret)
+        return 1;
+    const Federation federation(federationSettings);
+    if (!federation.Ready())
         return 1;
 
     // Signals go to one waiting thread only; the server's workers never see them.
@@ -127,7 +132,8 @@ int ServeCommand::Run(Arguments args)
     std::fprintf(stderr, "store: %s\n", store->Describe().c_str());
     if (samples && MoreGamesSamples::AddOnce(*store))
         std::fprintf(stderr, "store: added two sample entries to MoreGames\n");
-    HttpService service(*store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds, front });
+    HttpService service(
+        *store, clock, { *secret, publicUrl, RatePerSecond(*store), accessSeconds, front, &federation });
     const auto port = service.Bind(listen.host, listen.port);
     if (!port) {
         std::fprintf(stderr, "serve: cannot listen on %s:%d\n", listen.host.c_str(), listen.port);

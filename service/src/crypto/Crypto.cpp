@@ -1,5 +1,6 @@
 #include "crypto/Crypto.h"
 
+#include "crypto/Base64Url.h"
 #include "platform/core/Hex.h"
 
 #include <openssl/crypto.h>
@@ -37,21 +38,7 @@ std::string Crypto::S256Challenge(const std::string& verifier)
 {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(verifier.data()), verifier.size(), digest);
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    unsigned bits = 0;
-    int held = 0;
-    for (const unsigned char b : digest) {
-        bits = (bits << 8) | b;
-        held += 8;
-        while (held >= 6) {
-            held -= 6;
-            out += alphabet[(bits >> held) & 63];
-        }
-    }
-    if (held > 0)
-        out += alphabet[(bits << (6 - held)) & 63];
-    return out;
+    return Base64Url::Encode(std::string(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 std::string Crypto::PasswordHash(const std::string& password, const std::string& salt)

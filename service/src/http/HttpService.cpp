@@ -35,6 +35,7 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     , _limiter(settings.ratePerSecond)
     , _front(*this, settings.front)
 {
+    _context.federation = settings.federation;
     AddVersionRoutes(_router, _context);
     AddNoticeRoutes(_router, _context);
     AddRankingRoutes(_router, _context);
@@ -43,6 +44,7 @@ HttpService::HttpService(Store& store, const ServiceClock& clock, Settings setti
     AddShopRoutes(_router, _context);
     AddHealthRoutes(_router, _context);
     AddAuthRoutes(_router, _context);
+    AddFederationRoutes(_router, _context);
     AddIdentityRoutes(_router, _context);
     AddConfigRoutes(_router, _context);
     AddAnalyticsRoutes(_router, _context);

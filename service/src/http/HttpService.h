@@ -20,6 +20,7 @@ public:
         double ratePerSecond = 0;
         std::int64_t accessTokenSeconds = 3600;
         FrontSettings front;
+        const Federation* federation = nullptr;
     };
 
     // The one header that carries the game's client secret.

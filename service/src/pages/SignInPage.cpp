@@ -23,6 +23,10 @@ const Texts& TextsOf(const std::string& lang)
         { "bad-name", "Enter a name (up to 64 characters) and a password (up to 256)." },
         { "expired-form", "This form has expired. Open the sign-in again from the game." },
         { "bad-request", "This sign-in request is not valid. Open the sign-in again from the game." },
+        { "linked-elsewhere",
+            "This account of the provider is already linked to another Tumbleshot account; it was not linked"
+            " to this one." },
+        { "back", "Back to the game" },
     };
     static const Texts ko {
         { "title", "Tumbleshot 로그인" },
@@ -37,6 +41,9 @@ const Texts& TextsOf(const std::string& lang)
         { "bad-name", "이름(64자 이하)과 비밀번호(256자 이하)를 입력하세요." },
         { "expired-form", "이 양식은 만료되었습니다. 게임에서 로그인을 다시 여세요." },
         { "bad-request", "올바르지 않은 로그인 요청입니다. 게임에서 로그인을 다시 여세요." },
+        { "linked-elsewhere",
+            "이 제공자 계정은 이미 다른 Tumbleshot 계정에 연결되어 있어 이 계정에 연결하지 않았습니다." },
+        { "back", "게임으로 돌아가기" },
     };
     return lang == "ko" ? ko : en;
 }
@@ -101,10 +108,14 @@ std::string SignInPage::Form(const Content& c)
     return Page(c.lang, body);
 }
 
-std::string SignInPage::Message(const std::string& lang, const std::string& key)
+std::string SignInPage::Message(const std::string& lang, const std::string& key, const std::string& continueUrl)
 {
     const Texts& t = TextsOf(lang);
-    return Page(lang,
-        "<h1>" + Html::Escape(t.at("title")) + "</h1><p class=\"error\" role=\"alert\">" + Html::Escape(t.at(key))
-            + "</p>");
+    std::string body = "<h1>" + Html::Escape(t.at("title")) + "</h1><p class=\"error\" role=\"alert\">"
+        + Html::Escape(t.at(key)) + "</p>";
+    // The game waits on its loopback port; it hears of the failure after the page was read.
+    if (!continueUrl.empty())
+        body += "<meta http-equiv=\"refresh\" content=\"8;url=" + Html::Escape(continueUrl) + "\"><p><a href=\""
+            + Html::Escape(continueUrl) + "\">" + Html::Escape(t.at("back")) + "</a></p>";
+    return Page(lang, body);
 }

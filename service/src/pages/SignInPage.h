@@ -20,8 +20,9 @@ public:
     };
 
     static std::string Form(const Content& content);
-    // A page that only says what went wrong ("bad-request", "too-many", "expired-form").
-    static std::string Message(const std::string& lang, const std::string& key);
+    // A page that only says what went wrong ("bad-request", "too-many", "expired-form",
+    // "linked-elsewhere"); with `continueUrl`, a link there that is also followed after a few seconds.
+    static std::string Message(const std::string& lang, const std::string& key, const std::string& continueUrl = "");
     // "ko" or "en": the query's `lang`, else the browser's first language.
     static std::string LanguageOf(const std::string& queryLang, const std::string& acceptLanguage);
 };

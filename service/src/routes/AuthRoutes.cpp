@@ -1,7 +1,9 @@
 #include "crypto/Crypto.h"
+#include "federation/Federation.h"
 #include "pages/PlayerName.h"
 #include "pages/SignInPage.h"
 #include "routes/CsrfToken.h"
+#include "routes/FederatedSignIn.h"
 #include "routes/RouteSupport.h"
 #include "routes/Routes.h"
 
@@ -117,6 +119,8 @@ void Authorize(const Request& req, Response& res, RouteContext& context)
     const auto a = ReadAuthRequest(req);
     if (!a)
         return HtmlReply(res, SignInPage::Message(lang, "bad-request"), 400);
+    if (context.federation && !context.federation->LocalAccounts())
+        return Redirect(res, *a, "error=access_denied");
     const std::string cookie = RouteSupport::Cookie(req, kCsrfCookie);
     const std::string field = req.Param("csrf");
     const auto now = context.clock.Now().time_since_epoch().count();
@@ -214,6 +218,13 @@ void AddAuthRoutes(Router& router, RouteContext& context)
         const auto a = ReadAuthRequest(req);
         if (!a)
             return HtmlReply(res, SignInPage::Message(LanguageOf(req), "bad-request"), 400);
+        if (context.federation) {
+            if (IdentityProvider* provider = context.federation->Provider(a->provider))
+                return FederatedSignIn::Start(
+                    req, res, context, *provider, { a->redirectUri, a->challenge, a->state, a->provider });
+            if (!context.federation->LocalAccounts())
+                return Redirect(res, *a, "error=access_denied");
+        }
         std::string csrf = RouteSupport::Cookie(req, kCsrfCookie);
         const auto now = context.clock.Now().time_since_epoch().count();
         if (!CsrfToken::IsValid(context.csrfKey, csrf, now)) {

@@ -3,6 +3,8 @@
 #include "core/ServiceClock.h"
 #include "store/Store.h"
 
+class Federation;
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,8 @@ struct RouteContext {
     std::int64_t accessTokenSeconds = 3600;
     // Signs the sign-in form's tokens (CsrfToken).
     std::string csrfKey;
+    // The outside identity providers; none configured when null.
+    const Federation* federation = nullptr;
 
     // A path of this service ("/notice/3") under `publicUrl`; any other address as it is.
     std::string Absolute(const std::string& url) const

@@ -13,6 +13,8 @@ void AddBackupRoutes(Router& router, RouteContext& context);
 void AddShopRoutes(Router& router, RouteContext& context);
 void AddHealthRoutes(Router& router, RouteContext& context);
 void AddAuthRoutes(Router& router, RouteContext& context);
+// The callback of outside identity providers.
+void AddFederationRoutes(Router& router, RouteContext& context);
 void AddIdentityRoutes(Router& router, RouteContext& context);
 void AddConfigRoutes(Router& router, RouteContext& context);
 void AddAnalyticsRoutes(Router& router, RouteContext& context);

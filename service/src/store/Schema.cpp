@@ -68,6 +68,16 @@ const std::vector<Migration>& Migrations()
             {
                 "CREATE TABLE moregames_picture (file TEXT PRIMARY KEY, png_base64 TEXT NOT NULL)",
             } },
+        { 5,
+            {
+                "CREATE TABLE account_subject (provider TEXT NOT NULL, issuer TEXT NOT NULL, subject TEXT NOT NULL,"
+                " account_id TEXT NOT NULL REFERENCES account (id) ON DELETE CASCADE, email TEXT,"
+                " linked_at TEXT NOT NULL, PRIMARY KEY (provider, issuer, subject))",
+                "CREATE INDEX account_subject_account ON account_subject (account_id)",
+                "CREATE TABLE federation_flow (state_hash TEXT PRIMARY KEY, provider TEXT NOT NULL,"
+                " nonce TEXT NOT NULL, verifier TEXT NOT NULL, redirect_uri TEXT NOT NULL, challenge TEXT NOT NULL,"
+                " game_state TEXT NOT NULL, account_id TEXT, expires_at BIGINT NOT NULL)",
+            } },
     };
     return migrations;
 }

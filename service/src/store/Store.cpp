@@ -370,11 +370,12 @@ bool Store::DeleteAccount(const std::string& id)
         found = !tx.Execute("SELECT 1 FROM account WHERE id = $1", { id }).rows.empty();
         if (!found)
             return;
-        for (const char* sql :
-            { "DELETE FROM ranking_end WHERE user_id = $1", "DELETE FROM ranking_start WHERE user_id = $1",
-                "DELETE FROM backup WHERE user_id = $1", "DELETE FROM push_token WHERE user_id = $1",
-                "DELETE FROM auth_token WHERE account_id = $1", "DELETE FROM auth_code WHERE account_id = $1",
-                "DELETE FROM account_provider WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
+        for (const char* sql : { "DELETE FROM ranking_end WHERE user_id = $1",
+                 "DELETE FROM ranking_start WHERE user_id = $1", "DELETE FROM backup WHERE user_id = $1",
+                 "DELETE FROM push_token WHERE user_id = $1", "DELETE FROM auth_token WHERE account_id = $1",
+                 "DELETE FROM auth_code WHERE account_id = $1", "DELETE FROM account_provider WHERE account_id = $1",
+                 "DELETE FROM account_subject WHERE account_id = $1",
+                 "DELETE FROM federation_flow WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
             tx.Execute(sql, { id });
     });
     return found;
@@ -547,4 +548,46 @@ std::optional<std::string> Store::MoreGamesPicture(const std::string& file)
     if (r.rows.empty())
         return std::nullopt;
     return r.rows[0][0];
+}
+
+void Store::AddFederationFlow(const std::string& stateHash, const FederationFlow& f, std::int64_t now)
+{
+    _db->Execute("DELETE FROM federation_flow WHERE expires_at < $1", { now });
+    _db->Execute("INSERT INTO federation_flow (state_hash, provider, nonce, verifier, redirect_uri, challenge,"
+                 " game_state, account_id, expires_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+        { stateHash, f.provider, f.nonce, f.verifier, f.redirectUri, f.challenge, f.gameState,
+            f.accountId ? SqlValue(*f.accountId) : SqlValue(nullptr), f.expiresAt });
+}
+
+std::optional<FederationFlow> Store::TakeFederationFlow(const std::string& stateHash)
+{
+    const SqlResult r = _db->Execute("DELETE FROM federation_flow WHERE state_hash = $1 RETURNING provider, nonce,"
+                                     " verifier, redirect_uri, challenge, game_state, account_id, expires_at",
+        { stateHash });
+    if (r.rows.empty())
+        return std::nullopt;
+    const SqlRow& row = r.rows[0];
+    return FederationFlow { row[0].value_or(""), row[1].value_or(""), row[2].value_or(""), row[3].value_or(""),
+        row[4].value_or(""), row[5].value_or(""), row[6], Integer(row[7]) };
+}
+
+std::optional<std::string> Store::SubjectAccount(
+    const std::string& provider, const std::string& issuer, const std::string& subject)
+{
+    const SqlResult r
+        = _db->Execute("SELECT account_id FROM account_subject WHERE provider = $1 AND issuer = $2 AND subject = $3",
+            { provider, issuer, subject });
+    if (r.rows.empty())
+        return std::nullopt;
+    return r.rows[0][0];
+}
+
+bool Store::LinkSubject(const std::string& provider, const std::string& issuer, const std::string& subject,
+    const std::string& accountId, const std::optional<std::string>& email, const std::string& at)
+{
+    return _db->Execute("INSERT INTO account_subject (provider, issuer, subject, account_id, email, linked_at)"
+                        " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
+                  { provider, issuer, subject, accountId, email ? SqlValue(*email) : SqlValue(nullptr), at })
+               .affected
+        > 0;
 }

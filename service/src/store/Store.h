@@ -99,6 +99,20 @@ struct TokenGrant {
     std::int64_t expiresAt = 0;
 };
 
+// A sign-in handed to an outside provider, until its answer comes back (once).
+struct FederationFlow {
+    std::string provider;
+    std::string nonce;
+    std::string verifier;
+    // The game's authorization request, continued when the provider answers.
+    std::string redirectUri;
+    std::string challenge;
+    std::string gameState;
+    // The account this browser signed in to before: a new provider is linked to it.
+    std::optional<std::string> accountId;
+    std::int64_t expiresAt = 0;
+};
+
 struct PushMessage {
     std::int64_t id = 0;
     std::string token;
@@ -212,6 +226,16 @@ public:
     void AddAnalytics(const std::vector<AnalyticsEvent>& events);
     std::vector<AnalyticsEvent> Analytics();
     std::int64_t DeleteAnalyticsBefore(const std::string& at);
+
+    void AddFederationFlow(const std::string& stateHash, const FederationFlow& flow, std::int64_t now);
+    // Takes the flow out: a state is used once, whether it is still valid or not.
+    std::optional<FederationFlow> TakeFederationFlow(const std::string& stateHash);
+    // The account a provider's subject is linked to.
+    std::optional<std::string> SubjectAccount(
+        const std::string& provider, const std::string& issuer, const std::string& subject);
+    // False when the subject is linked already (to whichever account).
+    bool LinkSubject(const std::string& provider, const std::string& issuer, const std::string& subject,
+        const std::string& accountId, const std::optional<std::string>& email, const std::string& at);
 
     static constexpr const char* kPushChannel = "tumbleshot_push";
 

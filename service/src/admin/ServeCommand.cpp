@@ -1,5 +1,6 @@
 #include "admin/ServeCommand.h"
 
+#include "core/ConfigValue.h"
 #include "core/MoreGamesSamples.h"
 #include "crypto/SecretFile.h"
 #include "http/HttpService.h"
@@ -48,13 +49,12 @@ double RatePerSecond(Store& store)
     const auto configured = store.Config(ConfigKey::RateLimit);
     if (!configured)
         return kDefaultRatePerSecond;
-    try {
-        return std::stod(*configured);
-    } catch (const std::exception&) {
-        std::fprintf(
-            stderr, "serve: rate-limit \"%s\" is not a number; using %g\n", configured->c_str(), kDefaultRatePerSecond);
-        return kDefaultRatePerSecond;
-    }
+    if (const auto rate = ConfigValue::RatePerSecond(*configured))
+        return *rate;
+    // A value stored before admin checked it.
+    std::fprintf(stderr, "serve: rate-limit \"%s\" is not a number of at least 0; using %g\n", configured->c_str(),
+        kDefaultRatePerSecond);
+    return kDefaultRatePerSecond;
 }
 
 // Every push stream holds a descriptor; the usual soft limit of 1024 would cap them.

@@ -164,6 +164,50 @@ TEST_F(CommandLineTest, NoPasswordOfADatabaseAddressIsPrinted)
     }
 }
 
+TEST_F(CommandLineTest, AConfigFileHoldsTheOptionsAndAGivenOptionWins)
+{
+    const fs::path secret = WriteSecret("secret", std::string(40, 's'));
+    const fs::path config = _dir / "serve.conf";
+    std::ofstream(config) << "# the operator's settings\n\n  listen = 127.0.0.1:0\n"
+                          << "db = sqlite:" << (_dir / "s.db").string() << "\nsecret-file=" << secret.string()
+                          << "\npublic-url = http://file.test\nsample-more-games\n";
+    struct Case {
+        std::vector<std::string> options;
+        const char* pictures;
+    };
+    const Case cases[] = {
+        { {}, "http://file.test/moregames/" },
+        { { "--public-url", "http://option.test" }, "http://option.test/moregames/" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pictures);
+        std::vector<std::string> argv { TUMBLESHOT_SERVICE_BINARY, "serve", "--config", config.string() };
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        Subprocess serve(argv, (_dir / "stderr").string());
+        const auto line = serve.ReadLine(std::chrono::seconds(10));
+        ASSERT_TRUE(line && line->rfind("listening http://127.0.0.1:", 0) == 0);
+        httplib::Client client("127.0.0.1", std::stoi(line->substr(line->rfind(':') + 1)));
+        const auto reply = client.Get("/api/v1/config", { { "x-velm-client-secret", std::string(40, 's') } });
+        ASSERT_TRUE(reply);
+        const Json games = Json::parse(Json::parse(reply->body)["values"]["MoreGames"].get<std::string>());
+        ASSERT_FALSE(games.empty());
+        EXPECT_EQ(games[0]["En_ImageUrl"].get<std::string>().rfind(c.pictures, 0), 0u) << games.dump();
+        serve.Signal(SIGTERM);
+        EXPECT_EQ(serve.Wait(), 0);
+    }
+
+    const std::string refused[]
+        = { "listen 127.0.0.1:0\n", "--listen = 127.0.0.1:0\n", "config = other.conf\n", "= 1\n" };
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        std::ofstream(_dir / "bad.conf") << "# fine\n" << text;
+        const Outcome run = RunService(_dir, { "serve", "--config", (_dir / "bad.conf").string() });
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("bad.conf:2"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(RunService(_dir, { "serve", "--config", (_dir / "none.conf").string() }).status, 2);
+}
+
 class AdminTest : public ServiceTest { };
 
 TEST_P(AdminTest, ValuesTheGameCannotUseAreUsageErrorsAndStayUnstored)

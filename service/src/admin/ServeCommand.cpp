@@ -1,5 +1,6 @@
 #include "admin/ServeCommand.h"
 
+#include "admin/ConfigFile.h"
 #include "core/ConfigValue.h"
 #include "core/MoreGamesSamples.h"
 #include "crypto/SecretFile.h"
@@ -89,6 +90,8 @@ int WholeAtLeastOne(const std::optional<std::string>& text, int fallback, const 
 
 int ServeCommand::Run(Arguments args)
 {
+    if (const auto config = args.Option("--config"))
+        args.AddMissing(ConfigFile::Read(*config));
     const ListenAddress listen = ParseListen(args.Option("--listen").value_or("127.0.0.1:0"));
     const std::string dbUrl = args.Option("--db").value_or(Store::DefaultUrl());
     const auto secretFile = args.Option("--secret-file");

@@ -113,8 +113,9 @@ TEST_P(PushFixture, AnInstallationKeepsItsTokenAndAStreamWantsAKnownOne)
         EventStream stream(_port, c.token, c.secret);
         const std::string head = stream.Head(std::chrono::seconds(5));
         EXPECT_EQ(head.rfind(c.status, 0), 0u) << head;
-        if (std::string(c.status) == "HTTP/1.1 200")
+        if (std::string(c.status) == "HTTP/1.1 200") {
             EXPECT_NE(head.find("text/event-stream"), std::string::npos);
+        }
     }
 }
 

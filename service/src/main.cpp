@@ -1,30 +1,32 @@
 #include "admin/AdminCommand.h"
+#include "admin/HelpText.h"
 #include "admin/ServeCommand.h"
-#include "http/FrontOptions.h"
+#include "core/PasswordRedaction.h"
 #include "store/Database.h"
 
+#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-const std::string kUsage
-    = std::string("usage: tumbleshot-service serve [--listen HOST:PORT] [--db URL] [--secret-file FILE]"
-                  " [--public-url URL] [--now ISO] [--analytics-days N]"
-                  " [--access-token-seconds N] [--sample-more-games]\n")
-    + FrontOptions::Usage()
-    + "  sign-in: [--provider ID=ISSUER,CLIENT_ID,SECRET_FILE]... [--provider-signer ID=TEAM_ID,KEY_ID]\n"
-      "         [--provider-ca-file FILE] [--provider-timeout SECONDS] [--local-accounts on|off]\n"
-    + "       tumbleshot-service admin [--db URL] [--json] COMMAND ...\n";
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
-        std::fputs(kUsage.c_str(), stderr);
+        std::fputs(HelpText::Usage(), stderr);
         return 2;
     }
+    if (words[0] == "--help" || words[0] == "-h") {
+        std::printf("%s%s", HelpText::Service(), HelpText::Usage());
+        return 0;
+    }
+    if (words[0] == "--version") {
+        std::printf("tumbleshot-service %s\n", TUMBLESHOT_VERSION);
+        return 0;
+    }
+    if (words[0] == "serve" && std::find(words.begin() + 1, words.end(), "--help") != words.end()) {
+        std::fputs(HelpText::Serve(), stdout);
+        return 0;
+    }
+    // A message may quote the database address the operator gave, password and all.
     try {
         Arguments rest({ words.begin() + 1, words.end() });
         if (words[0] == "serve")
@@ -33,10 +35,11 @@ int main(int argc, char** argv)
             return AdminCommand::Run(std::move(rest));
         throw UsageError("unknown command: " + words[0]);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "tumbleshot-service: %s\n%s", e.what(), kUsage.c_str());
+        std::fprintf(
+            stderr, "tumbleshot-service: %s\n%s", PasswordRedaction::Apply(e.what()).c_str(), HelpText::Usage());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tumbleshot-service: %s\n", e.what());
+        std::fprintf(stderr, "tumbleshot-service: %s\n", PasswordRedaction::Apply(e.what()).c_str());
         return 1;
     }
 }

@@ -231,7 +231,12 @@ TEST_P(PageTest, AdminMakesNoticePagesThatTheNoticeListHandsOut)
     const std::string id = std::to_string(made["id"].get<int>());
     EXPECT_EQ(made["url"], "/notice/" + id);
     const Json bare = Admin({ "notice", "add", "--title", "공지", "--lang", "ko" });
-    Admin({ "notice", "add", "--title", "Odd link", "--link", "javascript:alert(1)" });
+    // admin refuses such a link; a database written before it checked may still hold one.
+    EXPECT_EQ(AdminStatus({ "notice", "add", "--title", "Odd link", "--link", "javascript:alert(1)" }), 2);
+    NoticeRecord odd;
+    odd.title = "Odd link";
+    odd.link = "javascript:alert(1)";
+    Store::Open(_dbUrl, 1)->AddNotice(odd, kNow);
     Admin({ "notice", "add", "https://pages.test/own" });
 
     const Reply list = Post("/api/v1/ranking/user/main", Json { { "lang", "en" } });

@@ -37,7 +37,7 @@ struct PageReply {
 // parameter ("sqlite" or "postgresql"), with the rate limit off.
 class ServiceTest : public testing::TestWithParam<std::string> {
 protected:
-    static constexpr const char* kSecret = "TestSecretOfTheClient0123456789";
+    static constexpr const char* kSecret = "TestSecretOfTheClient0123456789ab";
 
     void SetUp() override;
     void TearDown() override;

@@ -1,5 +1,8 @@
 #include "core/AppVersion.h"
+#include "core/ConfigValue.h"
+#include "core/PasswordRedaction.h"
 #include "core/ServiceClock.h"
+#include "core/WebAddress.h"
 #include "core/WireDate.h"
 #include "crypto/Crypto.h"
 #include "http/RateLimiter.h"
@@ -145,4 +148,68 @@ TEST(SignInPage, EveryShownValueIsEscaped)
     EXPECT_EQ(SignInPage::LanguageOf("", "ko-KR,ko;q=0.9"), "ko");
     EXPECT_EQ(SignInPage::LanguageOf("en", "ko-KR"), "en");
     EXPECT_EQ(SignInPage::LanguageOf("fr", "de-DE"), "en");
+}
+
+TEST(PasswordRedaction, EveryFormOfADatabasePasswordIsMasked)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "postgresql://u:pw@h:5432/db", "postgresql://u:***@h:5432/db" },
+        { "cannot open postgres://u:p@ss@h/db now", "cannot open postgres://u:***@h/db now" },
+        { "postgresql://u@h/db", "postgresql://u@h/db" },
+        { "postgresql://h/db?user=u&password=pw&sslmode=require",
+            "postgresql://h/db?user=u&password=***&sslmode=require" },
+        { "host=h password=pw dbname=d", "host=h password=*** dbname=d" },
+        { "host=h PASSWORD = 'p w\\' x' dbname=d", "host=h PASSWORD = *** dbname=d" },
+        { "password=a password=b", "password=*** password=***" },
+        { "the password is wrong", "the password is wrong" },
+        { "http://service.test/notice/1", "http://service.test/notice/1" },
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(PasswordRedaction::Apply(text), shown) << text;
+}
+
+TEST(WebAddress, OnlyHttpAddressesWithAHostOrServicePaths)
+{
+    struct Case {
+        const char* url;
+        bool web;
+        bool webOrPath;
+    };
+    const Case cases[] = {
+        { "https://a.test/x?y=1", true, true },
+        { "http://a.test", true, true },
+        { "/notice/1", false, true },
+        { "ftp://a.test/", false, false },
+        { "javascript:alert(1)", false, false },
+        { "https://", false, false },
+        { "https:///path", false, false },
+        { "//a.test/x", false, false },
+        { "/", false, false },
+        { "https://a.test/a b", false, false },
+        { "/a\nb", false, false },
+        { "", false, false },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WebAddress::IsWeb(c.url), c.web) << c.url;
+        EXPECT_EQ(WebAddress::IsWebOrServicePath(c.url), c.webOrPath) << c.url;
+    }
+}
+
+TEST(ConfigValue, RateLimitsAreFiniteAndNotBelowZero)
+{
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        { "0", 0.0 },
+        { "20", 20.0 },
+        { "2.5", 2.5 },
+        { "-5", std::nullopt },
+        { "-0.1", std::nullopt },
+        { "inf", std::nullopt },
+        { "nan", std::nullopt },
+        { "", std::nullopt },
+        { "5 per second", std::nullopt },
+    };
+    for (const auto& [text, rate] : cases)
+        EXPECT_EQ(ConfigValue::RatePerSecond(text), rate) << text;
+    EXPECT_EQ(ConfigValue::Problem("rate-limit", "7"), "");
+    EXPECT_NE(ConfigValue::Problem("rate-limit", "-5"), "");
 }

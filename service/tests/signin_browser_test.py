@@ -45,7 +45,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tumbleshot-browser-test-")
     secret_file = os.path.join(work, "secret")
     with open(secret_file, "w") as f:
-        f.write("BrowserTestSecret0123456789\n")
+        f.write("BrowserTestSecretOfTheSignIn0123456789\n")
     os.chmod(secret_file, 0o600)
     service = subprocess.Popen(
         [binary, "serve", "--db", "sqlite:" + os.path.join(work, "service.db"), "--secret-file", secret_file],

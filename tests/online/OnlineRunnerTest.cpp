@@ -19,7 +19,7 @@ const bool kEnvironment = [] {
     for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
         unsetenv(name);
     unsetenv("TUMBLESHOT_SERVICE_URL");
-    setenv("TUMBLESHOT_CLIENT_SECRET", "Secret123", 1);
+    setenv("TUMBLESHOT_CLIENT_SECRET", "Secret123OfTheGamesClientTests456789", 1);
     return true;
 }();
 
@@ -252,7 +252,7 @@ TEST_F(OnlineRunner, TheShopRequestCarriesTheEncodedIdAndTheSecretAndAnUnreadabl
         ASSERT_EQ(requests.size(), before + 1);
         const auto& headers = requests.back().headers;
         EXPECT_EQ(headers.count("x-velm-client-secret"), 1u);
-        EXPECT_EQ(headers.find("x-velm-client-secret")->second, "Secret123");
+        EXPECT_EQ(headers.find("x-velm-client-secret")->second, "Secret123OfTheGamesClientTests456789");
         EXPECT_EQ(dumps[0]["smartShop"]["button"], c.readable);
         EXPECT_EQ(ShowsAlert(dumps[0], "SmartShop_WebRequest_Error", "Network Communication Failure"), !c.readable);
     }

@@ -26,7 +26,7 @@
 // store in a fresh folder and a signed-in user.
 class ServiceClientFixture : public ::testing::Test {
 public:
-    static constexpr const char* kSecret = "Secret123";
+    static constexpr const char* kSecret = "Secret123OfTheGamesClientTests456789";
 
     ServiceClientFixture()
     {

@@ -11,7 +11,7 @@
 // for a test and stopped (SIGTERM) at its end; and its admin commands on the same database.
 class ServiceProcess {
 public:
-    static constexpr const char* kSecret = "E2eSecret0123456789";
+    static constexpr const char* kSecret = "E2eSecretOfTheGamesTests0123456789";
 
     // `now`: the service's clock (ISO), empty for the real one; `serveArgs` go after the rest.
     ServiceProcess(

@@ -1,7 +1,10 @@
 #include "admin/AdminCommand.h"
 
+#include "admin/HelpText.h"
+#include "core/ConfigValue.h"
 #include "core/MoreGamesCatalog.h"
 #include "core/ServiceClock.h"
+#include "core/WebAddress.h"
 #include "core/WireDate.h"
 #include "crypto/Crypto.h"
 #include "store/Store.h"
@@ -55,10 +58,19 @@ std::string PictureFile(const std::string& path)
     return bytes;
 }
 
-std::string WebAddress(const std::string& url)
+std::string WebUrl(const std::string& url)
 {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-        throw UsageError("an address must begin with http:// or https://: " + url);
+    if (!WebAddress::IsWeb(url))
+        throw UsageError("an address must be http:// or https:// with a host: " + url);
+    return url;
+}
+
+// A notice's page or link: on the web, or a path on this service.
+std::string NoticeUrl(const std::string& url, const char* what)
+{
+    if (!WebAddress::IsWebOrServicePath(url))
+        throw UsageError(
+            std::string("notice add: ") + what + " must be http:// or https:// with a host, or /PATH: " + url);
     return url;
 }
 
@@ -75,8 +87,15 @@ int AdminCommand::Run(Arguments args)
 {
     const std::string dbUrl = args.Option("--db").value_or(Store::DefaultUrl());
     const bool json = args.Flag("--json");
-    const std::string command = args.Next("command (version, notice, ranking, backup, earlier, config, shop, account, "
-                                          "identity, push, analytics, moregames)");
+    if (args.Empty()) {
+        std::fputs(HelpText::Admin(), stderr);
+        return 2;
+    }
+    const std::string command = args.Next("COMMAND");
+    if (command == "--help") {
+        std::fputs(HelpText::Admin(), stdout);
+        return 0;
+    }
     const auto store = Store::Open(dbUrl, 1);
     Json result;
     if (command == "version")
@@ -120,6 +139,8 @@ AdminCommand::Json AdminCommand::Version(Store& store, Arguments& args)
     const bool force = args.Flag("--force");
     const std::string version = args.Next("VERSION");
     args.ExpectEnd();
+    if (const std::string problem = ConfigValue::Problem(ConfigKey::LatestVersion, version); !problem.empty())
+        throw UsageError("version set: " + problem);
     store.SetConfig(ConfigKey::LatestVersion, version);
     store.SetConfig(ConfigKey::ForceUpdate, OnOff(force));
     return Json { { "version", version }, { "force", force } };
@@ -131,6 +152,8 @@ AdminCommand::Json AdminCommand::Notice(Store& store, Arguments& args)
     if (verb == "add") {
         NoticeRecord n;
         n.link = args.Option("--link");
+        if (n.link)
+            NoticeUrl(*n.link, "the link");
         n.popupType = args.Option("--type").value_or("square");
         n.lang = args.Option("--lang");
         if (const auto margins = args.Option("--margins", 4)) {
@@ -148,8 +171,9 @@ AdminCommand::Json AdminCommand::Notice(Store& store, Arguments& args)
             n.body = *body;
         }
         if (!n.title)
-            n.url = args.Next("notice add URL|--title TITLE [--body TEXT] [--link URL] [--type TYPE]"
-                              " [--margins L T R B] [--lang LANG]");
+            n.url = NoticeUrl(args.Next("notice add URL|--title TITLE [--body TEXT] [--link URL] [--type TYPE]"
+                                        " [--margins L T R B] [--lang LANG]"),
+                "the URL");
         args.ExpectEnd();
         n.id = store.AddNotice(n, ServiceClock::FormatIso(ServiceClock().Now()));
         return Json { { "id", n.id }, { "url", store.Notice(n.id)->url } };
@@ -249,6 +273,8 @@ AdminCommand::Json AdminCommand::Config(Store& store, Arguments& args)
     args.ExpectEnd();
     if (!ConfigKey::IsKnown(key))
         throw UsageError("unknown config key: " + key);
+    if (const std::string problem = ConfigValue::Problem(key, value); !problem.empty())
+        throw UsageError("config set: " + problem);
     store.SetConfig(key, value);
     return Json { { key, value } };
 }
@@ -345,8 +371,8 @@ AdminCommand::Json AdminCommand::MoreGames(Store& store, Arguments& args)
     const std::string verb = args.Next("moregames add|remove|list");
     if (verb == "add") {
         MoreGamesCatalog::Entry entry;
-        entry.androidUrl = WebAddress(args.Option("--url-android").value_or(""));
-        entry.iphoneUrl = WebAddress(args.Option("--url-ios").value_or(entry.androidUrl));
+        entry.androidUrl = WebUrl(args.Option("--url-android").value_or(""));
+        entry.iphoneUrl = WebUrl(args.Option("--url-ios").value_or(entry.androidUrl));
         entry.active = !args.Flag("--inactive");
         entry.name
             = args.Next("moregames add NAME PICTURE_KO PICTURE_EN --url-android URL [--url-ios URL] [--inactive]");

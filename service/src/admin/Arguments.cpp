@@ -45,6 +45,18 @@ std::string Arguments::Next(const std::string& what)
     return word;
 }
 
+void Arguments::AddMissing(const std::vector<std::pair<std::string, std::optional<std::string>>>& settings)
+{
+    const std::vector<std::string> given = _words;
+    for (const auto& [name, value] : settings) {
+        if (std::find(given.begin(), given.end(), name) != given.end())
+            continue;
+        _words.push_back(name);
+        if (value)
+            _words.push_back(*value);
+    }
+}
+
 void Arguments::ExpectEnd() const
 {
     if (!_words.empty())

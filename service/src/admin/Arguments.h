@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class UsageError : public std::runtime_error {
@@ -23,6 +24,8 @@ public:
     bool Flag(const std::string& name);
     // The next positional word; throws UsageError naming `what` when there is none.
     std::string Next(const std::string& what);
+    // Appends the settings whose option is not among the words yet: an option given wins.
+    void AddMissing(const std::vector<std::pair<std::string, std::optional<std::string>>>& settings);
     bool Empty() const { return _words.empty(); }
     // Throws UsageError when words are left over (an unknown option or an extra word).
     void ExpectEnd() const;

@@ -1,5 +1,7 @@
 #include "admin/ServeCommand.h"
 
+#include "admin/ConfigFile.h"
+#include "core/ConfigValue.h"
 #include "core/MoreGamesSamples.h"
 #include "crypto/SecretFile.h"
 #include "federation/ProviderOptions.h"
@@ -50,13 +52,12 @@ double RatePerSecond(Store& store)
     const auto configured = store.Config(ConfigKey::RateLimit);
     if (!configured)
         return kDefaultRatePerSecond;
-    try {
-        return std::stod(*configured);
-    } catch (const std::exception&) {
-        std::fprintf(
-            stderr, "serve: rate-limit \"%s\" is not a number; using %g\n", configured->c_str(), kDefaultRatePerSecond);
-        return kDefaultRatePerSecond;
-    }
+    if (const auto rate = ConfigValue::RatePerSecond(*configured))
+        return *rate;
+    // A value stored before admin checked it.
+    std::fprintf(stderr, "serve: rate-limit \"%s\" is not a number of at least 0; using %g\n", configured->c_str(),
+        kDefaultRatePerSecond);
+    return kDefaultRatePerSecond;
 }
 
 // Every push stream holds a descriptor; the usual soft limit of 1024 would cap them.
@@ -91,6 +92,8 @@ int WholeAtLeastOne(const std::optional<std::string>& text, int fallback, const 
 
 int ServeCommand::Run(Arguments args)
 {
+    if (const auto config = args.Option("--config"))
+        args.AddMissing(ConfigFile::Read(*config));
     const ListenAddress listen = ParseListen(args.Option("--listen").value_or("127.0.0.1:0"));
     const std::string dbUrl = args.Option("--db").value_or(Store::DefaultUrl());
     const auto secretFile = args.Option("--secret-file");

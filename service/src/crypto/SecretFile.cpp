@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kSecretLength = 125;
+static_assert(kSecretLength >= SecretFile::kMinLength);
 
 std::optional<std::string> RandomSecret()
 {
@@ -59,6 +60,12 @@ std::optional<std::string> SecretFile::Read(const std::string& path)
     const auto last = secret.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) {
         std::fprintf(stderr, "secret: %s is empty\n", path.c_str());
+        return std::nullopt;
+    }
+    // Its length is said, never its text.
+    if (last - first + 1 < kMinLength) {
+        std::fprintf(stderr, "secret: %s holds %zu characters; a client secret needs at least %zu\n", path.c_str(),
+            last - first + 1, kMinLength);
         return std::nullopt;
     }
     struct stat info { };

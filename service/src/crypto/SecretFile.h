@@ -6,9 +6,13 @@
 // The client secret lives in a file of its owner's (0600); its text is never logged.
 class SecretFile {
 public:
+    // Fewer characters than this can be guessed; such a secret is refused.
+    static constexpr size_t kMinLength = 32;
+
     // $XDG_CONFIG_HOME/tumbleshot-service/client-secret (or ~/.config/...).
     static std::string DefaultPath();
-    // The secret in `path`, its surrounding white space dropped; nothing (and a log line) when unreadable or empty.
+    // The secret in `path`, its surrounding white space dropped; nothing (and a log line) when unreadable,
+    // empty or shorter than kMinLength.
     static std::optional<std::string> Read(const std::string& path);
     // Reads `path`, first writing a fresh random secret of 125 letters and digits there if it does not exist.
     static std::optional<std::string> ReadOrCreate(const std::string& path);

@@ -46,11 +46,3 @@ FrontSettings FrontOptions::Read(Arguments& args)
     s.loopThreads = Count(args, "--loop-threads", s.loopThreads, 0);
     return s;
 }
-
-const char* FrontOptions::Usage()
-{
-    return "  front: [--max-connections N (0: half the descriptor limit)] [--max-connections-per-address N (256)]\n"
-           "         [--max-streams-per-token N (8)] [--head-seconds S (10)] [--idle-seconds S (30)]\n"
-           "         [--write-seconds S (10)] [--pool-threads N (16)] [--pool-queue N (256)]\n"
-           "         [--loop-threads N (0: one per usable core, at most 4)]\n";
-}

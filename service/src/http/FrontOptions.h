@@ -7,6 +7,4 @@
 class FrontOptions {
 public:
     static FrontSettings Read(Arguments& args);
-    // The options and their defaults, for the usage text.
-    static const char* Usage();
 };

@@ -116,6 +116,11 @@ TEST_P(StoreTest, ADatabaseOfAnEarlierVersionRanksItsReports)
     EXPECT_EQ(ranks("2026-12-21"), (Ranks { { 1, "dan", 33 }, { 2, "cat", 31 }, { 3, "ann", 30 }, { 3, "ben", 30 } }));
     EXPECT_EQ(store->RankOf("2026-12-21", "ben")->rank, 3);
     EXPECT_EQ(store->RankedPlayers("2026-12-21"), 4);
+    // A player counted by the migration leaves the count with the account.
+    ASSERT_TRUE(store->AddAccount(Account { "cat", "cat", "salt", "hash", {} }, "then"));
+    ASSERT_TRUE(store->DeleteAccount("cat"));
+    EXPECT_EQ(store->RankedPlayers("2026-12-21"), 3);
+    EXPECT_EQ(store->RankOf("2026-12-21", "ben")->rank, 2);
 }
 
 TEST(SqliteDatabase, AFailingWriteUndoesOnlyItselfAmongConcurrentOnes)

@@ -167,6 +167,23 @@ namespace {
 
 std::int64_t BandOf(std::int64_t best) { return best / Store::kRankBand; }
 
+// Ends of different players in one band count in different rows, so they seldom wait for each
+// other's commit; only sums over slots are read, so any slot may hold any player's count.
+std::int64_t SlotOf(const std::string& userId)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : userId)
+        hash = (hash ^ c) * 16777619u;
+    return static_cast<std::int64_t>(hash % Store::kBandSlots);
+}
+
+void CountInBand(Executor& tx, const std::string& week, std::int64_t band, const std::string& userId, int change)
+{
+    tx.Execute("INSERT INTO ranking_band (week, band, slot, players) VALUES ($1, $2, $3, $4)"
+               " ON CONFLICT (week, band, slot) DO UPDATE SET players = ranking_band.players + excluded.players",
+        { week, band, SlotOf(userId), static_cast<std::int64_t>(change) });
+}
+
 // Keeps the player's best of the week and the players per band in step with a counted report.
 void CountBest(Executor& tx, const RankingReport& r)
 {
@@ -181,13 +198,10 @@ void CountBest(Executor& tx, const RankingReport& r)
         { r.week, r.userId, r.score, r.at });
     if (had && BandOf(old) == BandOf(r.score))
         return;
-    // Bests only rise, so the lower band is always taken first: no two ends wait for each other.
+    // Bests only rise, so the lower band is always taken first: no two ends wait for each other in a circle.
     if (had)
-        tx.Execute(
-            "UPDATE ranking_band SET players = players - 1 WHERE week = $1 AND band = $2", { r.week, BandOf(old) });
-    tx.Execute("INSERT INTO ranking_band (week, band, players) VALUES ($1, $2, 1)"
-               " ON CONFLICT (week, band) DO UPDATE SET players = ranking_band.players + 1",
-        { r.week, BandOf(r.score) });
+        CountInBand(tx, r.week, BandOf(old), r.userId, -1);
+    CountInBand(tx, r.week, BandOf(r.score), r.userId, 1);
 }
 
 } // namespace
@@ -457,9 +471,9 @@ bool Store::DeleteAccount(const std::string& id)
             return;
         // The player leaves the bands of every week ranked; an end in flight waits or comes after.
         tx.Lock("ranking:" + id);
-        tx.Execute("UPDATE ranking_band SET players = players - 1 WHERE EXISTS (SELECT 1 FROM ranking_best b"
-                   " WHERE b.user_id = $1 AND b.week = ranking_band.week AND b.best / $2 = ranking_band.band)",
-            { id, kRankBand });
+        for (const SqlRow& row :
+            tx.Execute("SELECT week, best FROM ranking_best WHERE user_id = $1 ORDER BY week", { id }).rows)
+            CountInBand(tx, row[0].value_or(""), BandOf(Integer(row[1])), id, -1);
         for (const char* sql : { "DELETE FROM ranking_best WHERE user_id = $1",
                  "DELETE FROM ranking_end WHERE user_id = $1", "DELETE FROM ranking_start WHERE user_id = $1",
                  "DELETE FROM backup WHERE user_id = $1", "DELETE FROM push_token WHERE user_id = $1",

@@ -152,6 +152,8 @@ public:
     static constexpr std::int64_t kAllRows = std::numeric_limits<std::int64_t>::max();
     // The turns of one score band (the schema's migration 5 fills the bands with it).
     static constexpr std::int64_t kRankBand = 8;
+    // Rows each band's count is spread over.
+    static constexpr std::int64_t kBandSlots = 16;
 
     void SetPushToken(
         const std::string& userId, const std::string& package, const std::string& token, const std::string& at);

@@ -58,6 +58,8 @@ TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
     raw->Execute("DROP TABLE moregames_picture");
     raw->Execute("DROP TABLE account_subject");
     raw->Execute("DROP TABLE federation_flow");
+    raw->Execute("DROP TABLE ranking_best");
+    raw->Execute("DROP TABLE ranking_band");
     raw->Execute("DELETE FROM schema_version WHERE version >= 3");
 
     const auto store = Store::Open(_dbUrl, 1);
@@ -71,6 +73,56 @@ TEST_P(StoreTest, ADatabaseOfAnEarlierVersionGainsNoticePages)
     EXPECT_EQ(notices[0].title, std::nullopt);
     EXPECT_EQ(notices[1].url, "/notice/" + std::to_string(id));
     EXPECT_EQ(store->Notice(id)->body, "text");
+}
+
+TEST_P(StoreTest, ADatabaseOfAnEarlierVersionRanksItsReports)
+{
+    const auto play = [](Store& store, const std::string& user, std::int64_t score, const std::string& week) {
+        RankingReport report { user, "com.test.game", 0, {}, {}, week, "2026-12-23T12:00:00Z" };
+        store.AddRankingStart(report);
+        report.score = score;
+        report.at = "2026-12-23T12:00:" + std::to_string(10 + score % 50) + "Z";
+        return store.AddRankingEnd(report);
+    };
+    const std::vector<std::tuple<std::string, std::int64_t, std::string>> reports { { "ann", 12, "2026-12-21" },
+        { "ann", 30, "2026-12-21" }, { "ann", 9, "2026-12-21" }, { "ben", 30, "2026-12-21" },
+        { "cat", 31, "2026-12-21" }, { "dan", 2, "2026-12-21" }, { "ann", 4, "2026-12-28" } };
+    {
+        const auto store = Store::Open(_dbUrl, 1);
+        for (const auto& [user, score, week] : reports)
+            ASSERT_EQ(play(*store, user, score, week), RankingEndOutcome::Paired);
+    }
+    // The database as version 5 left it: reports, no bests.
+    const std::unique_ptr<Database> raw = RawDatabase(GetParam(), _dbUrl);
+    raw->Execute("DROP TABLE ranking_best");
+    raw->Execute("DROP TABLE ranking_band");
+    raw->Execute("DELETE FROM schema_version WHERE version >= 6");
+
+    const auto store = Store::Open(_dbUrl, 1);
+    const auto ranks = [&](const std::string& week) {
+        std::vector<std::tuple<int, std::string, std::int64_t>> list;
+        for (const RankRow& r : store->Ranking(week))
+            list.emplace_back(r.rank, r.userId, r.best);
+        return list;
+    };
+    using Ranks = std::vector<std::tuple<int, std::string, std::int64_t>>;
+    EXPECT_EQ(ranks("2026-12-21"), (Ranks { { 1, "cat", 31 }, { 2, "ann", 30 }, { 2, "ben", 30 }, { 4, "dan", 2 } }));
+    EXPECT_EQ(ranks("2026-12-28"), (Ranks { { 1, "ann", 4 } }));
+    EXPECT_EQ(store->RankedPlayers("2026-12-21"), 4);
+    EXPECT_EQ(store->RankOf("2026-12-21", "dan")->rank, 4);
+    // The first time the best was reached is kept.
+    EXPECT_EQ(raw->Execute("SELECT at FROM ranking_best WHERE user_id = 'ann' AND week = '2026-12-21'").rows,
+        (std::vector<SqlRow> { { "2026-12-23T12:00:40Z" } }));
+    // Reports after the migration move the filled bands.
+    ASSERT_EQ(play(*store, "dan", 33, "2026-12-21"), RankingEndOutcome::Paired);
+    EXPECT_EQ(ranks("2026-12-21"), (Ranks { { 1, "dan", 33 }, { 2, "cat", 31 }, { 3, "ann", 30 }, { 3, "ben", 30 } }));
+    EXPECT_EQ(store->RankOf("2026-12-21", "ben")->rank, 3);
+    EXPECT_EQ(store->RankedPlayers("2026-12-21"), 4);
+    // A player counted by the migration leaves the count with the account.
+    ASSERT_TRUE(store->AddAccount(Account { "cat", "cat", "salt", "hash", {} }, "then"));
+    ASSERT_TRUE(store->DeleteAccount("cat"));
+    EXPECT_EQ(store->RankedPlayers("2026-12-21"), 3);
+    EXPECT_EQ(store->RankOf("2026-12-21", "ben")->rank, 2);
 }
 
 TEST(SqliteDatabase, AFailingWriteUndoesOnlyItselfAmongConcurrentOnes)

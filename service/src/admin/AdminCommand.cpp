@@ -208,9 +208,11 @@ AdminCommand::Json AdminCommand::Notice(Store& store, Arguments& args)
 
 AdminCommand::Json AdminCommand::Ranking(Store& store, Arguments& args)
 {
-    if (args.Next("ranking list [--week current|YYYY-MM-DD]") != "list")
+    if (args.Next("ranking list [--week current|YYYY-MM-DD] [--limit N] [--offset N]") != "list")
         throw UsageError("ranking: want list");
     const std::string which = args.Option("--week").value_or("current");
+    const auto limit = args.Option("--limit");
+    const auto offset = args.Option("--offset");
     args.ExpectEnd();
     std::string week;
     if (which == "current")
@@ -220,9 +222,10 @@ AdminCommand::Json AdminCommand::Ranking(Store& store, Arguments& args)
     else
         throw UsageError("--week wants current or a date YYYY-MM-DD");
     Json rows = Json::array();
-    for (const RankRow& r : store.Ranking(week))
+    for (const RankRow& r :
+        store.Ranking(week, limit ? WholeNumber(*limit) : Store::kAllRows, offset ? WholeNumber(*offset) : 0))
         rows.push_back(Json { { "rank", r.rank }, { "user", r.userId }, { "best", r.best } });
-    return Json { { "week", week }, { "ranking", rows } };
+    return Json { { "week", week }, { "players", store.RankedPlayers(week) }, { "ranking", rows } };
 }
 
 AdminCommand::Json AdminCommand::Backup(Store& store, Arguments& args)

@@ -71,8 +71,9 @@ void AddPageRoutes(Router& router, RouteContext& context)
         if (!address)
             return PageShell::SendProblem(res, lang, "bad-address", 400);
         const auto now = context.clock.Now();
-        PageShell::Send(
-            res, RankingPage::Build(lang, context.store.Ranking(ServiceClock::WeekOf(now)), address->userId, now));
+        const auto rows
+            = context.store.RankingWith(ServiceClock::WeekOf(now), RankingPage::kShownRows, address->userId);
+        PageShell::Send(res, RankingPage::Build(lang, rows, address->userId, now));
     });
     router.Get(R"(/myPageForm/.*)", [&context](const Request& req, Response& res) {
         const std::string lang = Language(req);

@@ -78,6 +78,22 @@ const std::vector<Migration>& Migrations()
                 " nonce TEXT NOT NULL, verifier TEXT NOT NULL, redirect_uri TEXT NOT NULL, challenge TEXT NOT NULL,"
                 " game_state TEXT NOT NULL, account_id TEXT, expires_at BIGINT NOT NULL)",
             } },
+        // Each player's best of the week and the players per band of 8 turns (Store::kRankBand), so
+        // the ranking is read without grouping the week's reports; the stored ends count in slot 0.
+        { 6,
+            {
+                "CREATE TABLE ranking_best (week TEXT NOT NULL, user_id TEXT NOT NULL, best BIGINT NOT NULL,"
+                " at TEXT NOT NULL, PRIMARY KEY (week, user_id))",
+                "CREATE INDEX ranking_best_order ON ranking_best (week, best DESC, user_id)",
+                "CREATE TABLE ranking_band (week TEXT NOT NULL, band BIGINT NOT NULL, slot BIGINT NOT NULL,"
+                " players BIGINT NOT NULL, PRIMARY KEY (week, band, slot))",
+                "INSERT INTO ranking_best (week, user_id, best, at)"
+                " SELECT week, user_id, MAX(score), '' FROM ranking_end GROUP BY week, user_id",
+                "UPDATE ranking_best SET at = (SELECT MIN(e.reported_at) FROM ranking_end e WHERE e.week ="
+                " ranking_best.week AND e.user_id = ranking_best.user_id AND e.score = ranking_best.best)",
+                "INSERT INTO ranking_band (week, band, slot, players)"
+                " SELECT week, best / 8, 0, COUNT(*) FROM ranking_best GROUP BY week, best / 8",
+            } },
     };
     return migrations;
 }

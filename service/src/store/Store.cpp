@@ -4,6 +4,7 @@
 #include "store/PostgresDatabase.h"
 #include "store/SqliteDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,39 +163,137 @@ void Store::AddRankingStart(const RankingReport& r)
         { r.userId, r.package, r.week, r.score, Nullable(r.platform), Nullable(r.appVersion), r.at });
 }
 
-RankingEndOutcome Store::AddRankingEnd(const RankingReport& r)
+namespace {
+
+std::int64_t BandOf(std::int64_t best) { return best / Store::kRankBand; }
+
+// Ends of different players in one band count in different rows, so they seldom wait for each
+// other's commit; only sums over slots are read, so any slot may hold any player's count.
+std::int64_t SlotOf(const std::string& userId)
 {
-    // Finding the start and pairing it is one statement, so one transaction on either engine.
-    const SqlResult paired = _db->Execute(
-        "INSERT INTO ranking_end (start_id, user_id, package, week, score, platform, app_version, reported_at)"
-        " SELECT id, $1, $2, $3, $4, $5, $6, $7 FROM ranking_start WHERE week = $3 AND id ="
-        " (SELECT id FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1)"
-        " ON CONFLICT (start_id) DO NOTHING",
-        { r.userId, r.package, r.week, r.score, Nullable(r.platform), Nullable(r.appVersion), r.at });
-    if (paired.affected > 0)
-        return RankingEndOutcome::Paired;
-    // Only which failure to report is left.
-    const SqlResult start
-        = _db->Execute("SELECT week FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1", { r.userId });
-    return !start.rows.empty() && start.rows[0][0] != r.week ? RankingEndOutcome::StartInEndedWeek
-                                                             : RankingEndOutcome::NoStart;
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : userId)
+        hash = (hash ^ c) * 16777619u;
+    return static_cast<std::int64_t>(hash % Store::kBandSlots);
 }
 
-std::vector<RankRow> Store::Ranking(const std::string& week)
+void CountInBand(Executor& tx, const std::string& week, std::int64_t band, const std::string& userId, int change)
+{
+    tx.Execute("INSERT INTO ranking_band (week, band, slot, players) VALUES ($1, $2, $3, $4)"
+               " ON CONFLICT (week, band, slot) DO UPDATE SET players = ranking_band.players + excluded.players",
+        { week, band, SlotOf(userId), static_cast<std::int64_t>(change) });
+}
+
+// Keeps the player's best of the week and the players per band in step with a counted report.
+void CountBest(Executor& tx, const RankingReport& r)
+{
+    const SqlResult held
+        = tx.Execute("SELECT best FROM ranking_best WHERE week = $1 AND user_id = $2", { r.week, r.userId });
+    const bool had = !held.rows.empty();
+    const std::int64_t old = had ? Integer(held.rows[0][0]) : 0;
+    if (had && old >= r.score)
+        return;
+    tx.Execute("INSERT INTO ranking_best (week, user_id, best, at) VALUES ($1, $2, $3, $4)"
+               " ON CONFLICT (week, user_id) DO UPDATE SET best = excluded.best, at = excluded.at",
+        { r.week, r.userId, r.score, r.at });
+    if (had && BandOf(old) == BandOf(r.score))
+        return;
+    // Bests only rise, so the lower band is always taken first: no two ends wait for each other in a circle.
+    if (had)
+        CountInBand(tx, r.week, BandOf(old), r.userId, -1);
+    CountInBand(tx, r.week, BandOf(r.score), r.userId, 1);
+}
+
+} // namespace
+
+RankingEndOutcome Store::AddRankingEnd(const RankingReport& r)
+{
+    RankingEndOutcome outcome = RankingEndOutcome::NoStart;
+    _db->Transaction([&](Executor& tx) {
+        // The player's ends take turns: each reads the best the one before wrote.
+        tx.Lock("ranking:" + r.userId);
+        const SqlResult paired = tx.Execute(
+            "INSERT INTO ranking_end (start_id, user_id, package, week, score, platform, app_version, reported_at)"
+            " SELECT id, $1, $2, $3, $4, $5, $6, $7 FROM ranking_start WHERE week = $3 AND id ="
+            " (SELECT id FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1)"
+            " ON CONFLICT (start_id) DO NOTHING",
+            { r.userId, r.package, r.week, r.score, Nullable(r.platform), Nullable(r.appVersion), r.at });
+        if (paired.affected > 0) {
+            outcome = RankingEndOutcome::Paired;
+            return CountBest(tx, r);
+        }
+        // Only which failure to report is left.
+        const SqlResult start
+            = tx.Execute("SELECT week FROM ranking_start WHERE user_id = $1 ORDER BY id DESC LIMIT 1", { r.userId });
+        outcome = !start.rows.empty() && start.rows[0][0] != r.week ? RankingEndOutcome::StartInEndedWeek
+                                                                    : RankingEndOutcome::NoStart;
+    });
+    return outcome;
+}
+
+namespace {
+
+// Players with a better best than `best`: the bands above, then the better bests of its own band
+// (an index range of at most kRankBand turns).
+std::int64_t Better(Database& db, const std::string& week, std::int64_t best)
+{
+    const std::int64_t band = BandOf(best);
+    const SqlResult r
+        = db.Execute("SELECT (SELECT COALESCE(SUM(players), 0) FROM ranking_band WHERE week = $1 AND band > $2)"
+                     " + (SELECT COUNT(*) FROM ranking_best WHERE week = $1 AND best > $3 AND best <= $4)",
+            { week, band, best, band * Store::kRankBand + Store::kRankBand - 1 });
+    return Integer(r.rows.at(0)[0]);
+}
+
+} // namespace
+
+std::vector<RankRow> Store::Ranking(const std::string& week, std::int64_t limit, std::int64_t offset)
 {
     std::vector<RankRow> rows;
-    const SqlResult r = _db->Execute("SELECT e.user_id, MAX(e.score) AS best, a.name FROM ranking_end e"
-                                     " LEFT JOIN account a ON a.id = e.user_id WHERE e.week = $1"
-                                     " GROUP BY e.user_id, a.name ORDER BY best DESC, e.user_id",
-        { week });
+    const SqlResult r = _db->Execute("SELECT b.user_id, b.best, a.name FROM ranking_best b"
+                                     " LEFT JOIN account a ON a.id = b.user_id WHERE b.week = $1"
+                                     " ORDER BY b.best DESC, b.user_id LIMIT $2 OFFSET $3",
+        { week, limit, offset });
     for (const SqlRow& row : r.rows) {
-        RankRow rank { static_cast<int>(rows.size()) + 1, row[0].value_or(""), Integer(row[1]), row[2] };
+        RankRow rank { 0, row[0].value_or(""), Integer(row[1]), row[2] };
         // Equal bests share a rank.
         if (!rows.empty() && rows.back().best == rank.best)
             rank.rank = rows.back().rank;
+        else if (rows.empty() && offset > 0)
+            rank.rank = static_cast<int>(Better(*_db, week, rank.best) + 1);
+        else
+            rank.rank = static_cast<int>(offset + static_cast<std::int64_t>(rows.size()) + 1);
         rows.push_back(std::move(rank));
     }
     return rows;
+}
+
+std::vector<RankRow> Store::RankingWith(const std::string& week, std::int64_t count, const std::string& userId)
+{
+    std::vector<RankRow> rows = Ranking(week, count);
+    const bool shown = std::any_of(rows.begin(), rows.end(), [&](const RankRow& r) { return r.userId == userId; });
+    if (userId.empty() || shown)
+        return rows;
+    if (auto own = RankOf(week, userId))
+        rows.push_back(std::move(*own));
+    return rows;
+}
+
+std::optional<RankRow> Store::RankOf(const std::string& week, const std::string& userId)
+{
+    const SqlResult r = _db->Execute("SELECT b.best, a.name FROM ranking_best b LEFT JOIN account a ON a.id = b.user_id"
+                                     " WHERE b.week = $1 AND b.user_id = $2",
+        { week, userId });
+    if (r.rows.empty())
+        return std::nullopt;
+    const std::int64_t best = Integer(r.rows[0][0]);
+    return RankRow { static_cast<int>(Better(*_db, week, best) + 1), userId, best, r.rows[0][1] };
+}
+
+std::int64_t Store::RankedPlayers(const std::string& week)
+{
+    return Integer(
+        _db->Execute("SELECT COALESCE(SUM(players), 0) FROM ranking_band WHERE week = $1", { week }).rows.at(0)[0]);
 }
 
 void Store::SetPushToken(
@@ -370,12 +469,18 @@ bool Store::DeleteAccount(const std::string& id)
         found = !tx.Execute("SELECT 1 FROM account WHERE id = $1", { id }).rows.empty();
         if (!found)
             return;
-        for (const char* sql : { "DELETE FROM ranking_end WHERE user_id = $1",
-                 "DELETE FROM ranking_start WHERE user_id = $1", "DELETE FROM backup WHERE user_id = $1",
-                 "DELETE FROM push_token WHERE user_id = $1", "DELETE FROM auth_token WHERE account_id = $1",
-                 "DELETE FROM auth_code WHERE account_id = $1", "DELETE FROM account_provider WHERE account_id = $1",
-                 "DELETE FROM account_subject WHERE account_id = $1",
-                 "DELETE FROM federation_flow WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
+        // The player leaves the bands of every week ranked; an end in flight waits or comes after.
+        tx.Lock("ranking:" + id);
+        for (const SqlRow& row :
+            tx.Execute("SELECT week, best FROM ranking_best WHERE user_id = $1 ORDER BY week", { id }).rows)
+            CountInBand(tx, row[0].value_or(""), BandOf(Integer(row[1])), id, -1);
+        for (const char* sql :
+            { "DELETE FROM ranking_best WHERE user_id = $1", "DELETE FROM ranking_end WHERE user_id = $1",
+                "DELETE FROM ranking_start WHERE user_id = $1", "DELETE FROM backup WHERE user_id = $1",
+                "DELETE FROM push_token WHERE user_id = $1", "DELETE FROM auth_token WHERE account_id = $1",
+                "DELETE FROM auth_code WHERE account_id = $1", "DELETE FROM account_provider WHERE account_id = $1",
+                "DELETE FROM account_subject WHERE account_id = $1",
+                "DELETE FROM federation_flow WHERE account_id = $1", "DELETE FROM account WHERE id = $1" })
             tx.Execute(sql, { id });
     });
     return found;

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -156,7 +157,17 @@ public:
     void AddRankingStart(const RankingReport& report);
     // Pairs the end with the user's latest start; a start is paired once.
     RankingEndOutcome AddRankingEnd(const RankingReport& report);
-    std::vector<RankRow> Ranking(const std::string& week);
+    // The week's ranking from `offset` on, best first, ranked over the whole week.
+    std::vector<RankRow> Ranking(const std::string& week, std::int64_t limit = kAllRows, std::int64_t offset = 0);
+    // The first `count` rows, and the player's own row after them when it is further down.
+    std::vector<RankRow> RankingWith(const std::string& week, std::int64_t count, const std::string& userId);
+    std::optional<RankRow> RankOf(const std::string& week, const std::string& userId);
+    std::int64_t RankedPlayers(const std::string& week);
+    static constexpr std::int64_t kAllRows = std::numeric_limits<std::int64_t>::max();
+    // The turns of one score band (the schema's migration 5 fills the bands with it).
+    static constexpr std::int64_t kRankBand = 8;
+    // Rows each band's count is spread over.
+    static constexpr std::int64_t kBandSlots = 16;
 
     void SetPushToken(
         const std::string& userId, const std::string& package, const std::string& token, const std::string& at);

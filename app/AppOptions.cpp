@@ -123,6 +123,7 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 error = "--seed wants a number, got " + std::string(v);
                 return std::nullopt;
             }
+            options.seedGiven = true;
         } else if (arg == "--network") {
             if (!value(v))
                 return std::nullopt;

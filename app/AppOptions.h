@@ -15,6 +15,7 @@ struct AppOptions {
     std::string language; // empty: from the environment
     std::string platform = "linux";
     std::uint64_t seed = 1;
+    bool seedGiven = false; // without --seed the window seeds every game afresh
     // --network on|off forces the answer; without it, reachability is measured against the service.
     std::optional<bool> network;
     std::string service; // --service URL: the app service's base address; empty: the settings'

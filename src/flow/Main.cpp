@@ -325,11 +325,13 @@ void Main::Set_Continue()
     Device::KeepScreenAwake(true);
     // Reset() empties the controller's own record; the saved one is a different object.
     const std::shared_ptr<GameStatus> saved = UserData::_GameStatus();
+    // The modes first: a game left in the middle of a volley fires it again at once, and it must
+    // fly as fast as it did.
+    _main->_game->_shooter->InitSpeedAndPowerMode();
     _main->_game->Reset();
     _main->_game->Continue(*saved);
     _main->_gui->Enter_InGame();
     _main->_gui->UpdateScore(saved->_currentScore, 0, saved->_currentScore >= UserData::_Score_Best());
-    _main->_game->_shooter->InitSpeedAndPowerMode();
     StartRankingScore();
 }
 

@@ -52,7 +52,7 @@ const char* AppOptions::Usage()
     return "usage: tumbleshot [--headless] [--script FILE|-] [--data-dir DIR] [--screen WxH] [--lang L]\n"
            "                  [--platform android|iphone|linux] [--seed N] [--network on|off]\n"
            "                  [--service URL] [--now YYYY-MM-DDTHH:MM:SSZ]\n"
-           "                  [--autoplay [--turns N] [--revive]] [--verbose] [--help] [--version]\n";
+           "                  [--autoplay [--turns N] [--revive]] [--replay FILE] [--verbose] [--help] [--version]\n";
 }
 
 const char* AppOptions::VersionLine() { return "tumbleshot " TUMBLESHOT_VERSION; }
@@ -148,6 +148,11 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             options.now = v;
+        } else if (arg == "--replay") {
+            if (!value(v))
+                return std::nullopt;
+            options.replay = v;
+            options.headless = true;
         } else if (arg == "--turns") {
             if (!value(v))
                 return std::nullopt;

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string now; // --now ISO: the game's clock starts there; empty: the system clock
     bool autoplay = false;
     int autoplayTurns = 0;
+    std::string replay; // --replay FILE: plays that replay headless and prints the last dump
     bool autoplayRevive = false; // the autoplayer takes the revive offer instead of letting it run out
     bool verbose = false; // info lines on stderr too, not only in the log file
     bool help = false;

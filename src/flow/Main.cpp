@@ -1,6 +1,7 @@
 #include "flow/Main.h"
 
 #include "flow/CurveHolder.h"
+#include "flow/GameRecorder.h"
 #include "flow/InGameController.h"
 #include "online/AppServiceController.h"
 #include "online/CloudController.h"
@@ -353,6 +354,11 @@ void Main::GameOver()
 {
     Device::KeepScreenAwake(false);
     const int score = InGameController::_Score_Current();
+    // A watched game is nobody's record and nobody's ranking.
+    if (GameRecorder::Instance().watching()) {
+        _main->_gui->Enter_GameOver(score, false, nullptr);
+        return;
+    }
     if (score > UserData::_Score_Best())
         UserData::_Score_Best(score);
     Prefs().SetInt(PlayerPrefs_Config::EndRankingScore, score);
@@ -426,6 +432,8 @@ void Main::FadeIn_Restart()
 
 void Main::StartRankingScore()
 {
+    if (GameRecorder::Instance().watching())
+        return;
     const int turn = InGameController::_CurrentTurn();
     const int score = turn == 1 ? 0 : turn;
     Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, score);

@@ -99,7 +99,11 @@ const ValueOption kValueOptions[] = {
             o.platform = v;
             return true;
         } },
-    { "--seed", "a number", [](std::string_view v, AppOptions& o, std::string&) { return ParseNumber(v, o.seed); } },
+    { "--seed", "a number",
+        [](std::string_view v, AppOptions& o, std::string&) {
+            o.seedGiven = true;
+            return ParseNumber(v, o.seed);
+        } },
     { "--network", "on or off",
         [](std::string_view v, AppOptions& o, std::string&) {
             if (v != "on" && v != "off")
@@ -119,6 +123,12 @@ const ValueOption kValueOptions[] = {
             if (!Clock::ParseIso(v))
                 return false;
             o.now = v;
+            return true;
+        } },
+    { "--replay", nullptr,
+        [](std::string_view v, AppOptions& o, std::string&) {
+            o.replay = v;
+            o.headless = true;
             return true;
         } },
     { "--turns", "a number",
@@ -142,7 +152,7 @@ const char* AppOptions::Usage()
     return "usage: tumbleshot [--headless] [--script FILE|-] [--data-dir DIR] [--screen WxH] [--lang L]\n"
            "                  [--platform android|iphone|linux] [--seed N] [--network on|off]\n"
            "                  [--service URL] [--now YYYY-MM-DDTHH:MM:SSZ]\n"
-           "                  [--autoplay [--turns N] [--revive]] [--verbose] [--help] [--version]\n";
+           "                  [--autoplay [--turns N] [--revive]] [--replay FILE] [--verbose] [--help] [--version]\n";
 }
 
 const char* AppOptions::VersionLine() { return "tumbleshot " TUMBLESHOT_VERSION; }

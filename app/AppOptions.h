@@ -15,12 +15,14 @@ struct AppOptions {
     std::string language; // empty: from the environment
     std::string platform = "linux";
     std::uint64_t seed = 1;
+    bool seedGiven = false; // without --seed the window seeds every game afresh
     // --network on|off forces the answer; without it, reachability is measured against the service.
     std::optional<bool> network;
     std::string service; // --service URL: the app service's base address; empty: the settings'
     std::string now; // --now ISO: the game's clock starts there; empty: the system clock
     bool autoplay = false;
     int autoplayTurns = 0;
+    std::string replay; // --replay FILE: plays that replay headless and prints the last dump
     bool autoplayRevive = false; // the autoplayer takes the revive offer instead of letting it run out
     bool verbose = false; // info lines on stderr too, not only in the log file
     bool help = false;

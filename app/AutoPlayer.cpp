@@ -6,6 +6,7 @@
 #include "field/BrickGenerator.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
+#include "flow/PositionHash.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sys/resource.h>
 
@@ -114,6 +116,10 @@ int AutoPlayer::Run(std::ostream& out)
     summary["gameSeconds"] = Time::time();
     summary["wallSeconds"] = wall;
     summary["maxRssMb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // The position reached, by which a seeded run's rules are pinned (RulesVersion).
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PositionHash::Current()));
+    summary["hash"] = hash;
     out << summary.dump() << std::endl;
     return _options.turns > 0 && !_done ? 1 : 0;
 }

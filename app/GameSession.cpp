@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "StateDump.h"
 
+#include "field/LayoutSeeds.h"
 #include "flow/Main.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Runtime.h"
@@ -49,6 +50,8 @@ GameSession::GameSession(const AppOptions& options)
     : _options(options)
     , _runtime(std::make_unique<Runtime>(RuntimeOptions(options)))
 {
+    // Headless runs stay reproducible by seed; a player's games each get their own rows.
+    LayoutSeeds::Instance().UseSystemSeeds(!options.headless && !options.seedGiven);
 }
 
 GameSession::~GameSession() = default;

@@ -3,6 +3,7 @@
 #include "field/BallPickUp.h"
 #include "field/Brick.h"
 #include "field/BrickGenerator.h"
+#include "flow/GameRecorder.h"
 #include "flow/GameState.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
@@ -141,5 +142,10 @@ nlohmann::ordered_json StateDump::Build(Events events)
     j["smartShop"] = { { "init", SmartShopWebRequest::IsInit }, { "activated", SmartShopController::isActivated_Btn },
         { "button", gui && gui->_smartShop && gui->_smartShop->gameObject().activeInHierarchy() },
         { "noticeShown", dynamic_cast<const PopUp_SmartShopNotice*>(PopUpController::GetCurrentPopup()) != nullptr } };
+    const GameRecorder& recorder = GameRecorder::Instance();
+    if (recorder.watching())
+        j["replay"] = { { "watching", *recorder.watching() } };
+    else
+        j["replay"] = { { "frames", recorder.frames() }, { "bytes", recorder.bytes() } };
     return j;
 }

@@ -1,6 +1,7 @@
 #include "AppOptions.h"
 #include "AutoPlayer.h"
 #include "GameSession.h"
+#include "ReplayRun.h"
 #include "ScriptRunner.h"
 
 #include "platform/core/Log.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     Log::SetVerbose(options->verbose);
     try {
         GameSession session(*options);
+        if (!options->replay.empty())
+            return ReplayRun::Run(session, options->replay, std::cout);
         std::unique_ptr<AutoPlayer> autoPlayer;
         if (options->autoplay) {
             AutoPlayer::Options play;

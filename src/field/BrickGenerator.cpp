@@ -4,7 +4,9 @@
 #include "field/Brick.h"
 #include "field/BrickBreakEffect.h"
 #include "field/FieldEase.h"
+#include "field/LayoutSeeds.h"
 #include "flow/InGameController.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -63,9 +65,9 @@ void BrickGenerator::Initialize()
     _instance = this;
     if (!_transform)
         _transform = &transform();
-    // The row layout draws from its own stream, seeded from the run's source so a seed
-    // reproduces a game.
-    _random = Random::Fresh();
+    // Each game's row layout draws from its own stream, seeded from the run's source so that a
+    // seed reproduces a game.
+    LayoutSeeds::Instance().BeginRun();
     // Room for a full field, so that breaks and pickups inside physics contacts never allocate.
     constexpr std::size_t kFieldCells = 64;
     _brick_List.reserve(kFieldCells);
@@ -152,6 +154,34 @@ int BrickGenerator::CountFor(int turn, float r)
         if (c[k] > r)
             return k + 1;
     return 3;
+}
+
+void BrickGenerator::StartLayout(std::uint64_t seed)
+{
+    _random = Random(seed);
+    _layoutSeed = seed;
+    _savedLayout = { 0, seed, _random.state() };
+}
+
+void BrickGenerator::ContinueLayout(std::int32_t turn)
+{
+    const std::optional<LayoutStreamFile::Entry> saved = LayoutStreamFile::Load(turn);
+    if (!saved) {
+        Log::Warning("BrickGenerator.ContinueLayout() / no layout stream saved for turn " + std::to_string(turn)
+            + "; the game goes on with a new one");
+        StartLayout(LayoutSeeds::Instance().NextGameSeed());
+        return;
+    }
+    _random = Random::FromState(saved->state);
+    _layoutSeed = saved->seed;
+    _savedLayout = *saved;
+}
+
+void BrickGenerator::SaveLayout(std::int32_t turn)
+{
+    const LayoutStreamFile::Entry latest { turn, _layoutSeed, _random.state() };
+    LayoutStreamFile::Save(_savedLayout.seed == _layoutSeed ? _savedLayout : latest, latest);
+    _savedLayout = latest;
 }
 
 int BrickGenerator::GetCreateCount()

@@ -8,6 +8,7 @@
 #include "platform/tasks/FrameTask.h"
 #include "platform/tasks/TaskList.h"
 #include "platform/tasks/TaskSlot.h"
+#include "store/LayoutStreamFile.h"
 
 #include <array>
 #include <functional>
@@ -36,6 +37,14 @@ public:
     void SetNewTurn(std::function<void()> endCallback);
     // Rebuilds the field from the in-game controller's saved status, without animation.
     void Continue();
+    // A new game's row layout starts its stream from `seed`.
+    void StartLayout(std::uint64_t seed);
+    // A resumed game goes on with the stream saved at `turn`; without it (a save of an older
+    // version) it starts a new one, and logs that.
+    void ContinueLayout(std::int32_t turn);
+    // The stream as it stands at `turn`, saved beside the game (before "g", see LayoutStreamFile).
+    void SaveLayout(std::int32_t turn);
+    std::uint64_t LayoutSeed() const { return _layoutSeed; }
     // Bricks in the new row for the current turn.
     int GetCreateCount();
     // The row-size rule: turn n and a uniform draw r in [0, 1] give 1 to 5 bricks.
@@ -74,7 +83,7 @@ public:
     std::vector<std::vector<BrickBreakEffect*>> _sparePieceLists;
     std::vector<Material> _spareMaterials;
 
-    // Serves only the row layout; seeded from the run's source at Initialize.
+    // Serves only the row layout; seeded for every game (LayoutSeeds) or continued from the save.
     static Random _random;
 
     static constexpr int kSpawnRow = 8;
@@ -148,4 +157,7 @@ private:
     void SetPickUpRingScale(BallPickUp& pickUp, float scale);
 
     std::vector<PendingEffect> _pendingEffects;
+    std::uint64_t _layoutSeed = 0;
+    // The stream's entry of the last save, kept in the file beside the next one.
+    LayoutStreamFile::Entry _savedLayout;
 };

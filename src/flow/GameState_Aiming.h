@@ -25,10 +25,11 @@ public:
     // The angle a release fires at (degrees in [0, 180]), or -1 when it fires nothing.
     static float ShotAngle(Vector3 startPosition, Vector3 endPosition, Vector3 ballPosition);
 
-protected:
-    void InstallAimingReceivers();
     // Saves the shot, fires the volley and enters the moving state.
     void Fire(float angle);
+
+protected:
+    void InstallAimingReceivers();
     // Fires the volley at `angle` and enters the moving state.
     void Launch(float angle);
 

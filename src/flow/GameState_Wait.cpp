@@ -1,6 +1,7 @@
 #include "flow/GameState_Wait.h"
 
 #include "field/BrickGenerator.h"
+#include "flow/GameRecorder.h"
 #include "flow/InGameController.h"
 #include "flow/Main.h"
 #include "rewards/ReviveController.h"
@@ -74,6 +75,7 @@ void GameState_Wait::SetNewTurnReady()
 void GameState_Wait::Callback_Revive(bool isRevived)
 {
     if (isRevived) {
+        GameRecorder::Instance().Revive();
         InstallAimingReceivers();
         _gameInstance._generator->_IsGameOver = false;
     } else {

@@ -3,7 +3,9 @@
 #include "field/BallPickUp.h"
 #include "field/Brick.h"
 #include "field/BrickGenerator.h"
+#include "field/LayoutSeeds.h"
 #include "field/Stage.h"
+#include "flow/GameRecorder.h"
 #include "flow/GameState_Continue.h"
 #include "flow/GameState_GameOver.h"
 #include "flow/GameState_Moving.h"
@@ -114,11 +116,20 @@ void InGameController::Reset()
     SetState(*_state_Ready);
 }
 
-void InGameController::StartGame() { SetState(*_state_Waiting); }
+void InGameController::StartGame()
+{
+    const std::uint64_t seed = LayoutSeeds::Instance().NextGameSeed();
+    _generator->StartLayout(seed);
+    GameRecorder::Instance().Begin(seed, Main::isAdSkip, Main::isAdSkip ? Shooter::SkipTurn() : 1);
+    SetState(*_state_Waiting);
+}
 
 void InGameController::Continue(const GameStatus& status)
 {
     _status->UpdateStatus(status);
+    _generator->ContinueLayout(_status->_currentTurn);
+    GameRecorder::Instance().Resume(
+        *_status, _generator->LayoutSeed(), _shooter->IsSpeedMode(), Shooter::IsPowerMode());
     SetState(*_state_Continue);
 }
 
@@ -134,7 +145,11 @@ void InGameController::Save_TurnStart(float shootAngle)
 {
     _ShootStarted(true);
     _ShootAngle(shootAngle);
-    UserData::_GameStatus(_instance->_status);
+    GameRecorder& recorder = GameRecorder::Instance();
+    recorder.Shot(shootAngle, _instance->_shooter->IsSpeedMode(), Shooter::IsPowerMode());
+    // A watched game is nobody's to resume.
+    if (!recorder.watching())
+        UserData::_GameStatus(_instance->_status);
 }
 
 void InGameController::Save_TurnEnd()
@@ -154,12 +169,28 @@ void InGameController::Save_TurnEnd()
     status._pickUpData_List->clear();
     for (BallPickUp* pickUp : game._generator->_pickUp_List)
         status._pickUpData_List->push_back(pickUp->_data);
+    if (GameRecorder::Instance().watching())
+        return;
+    game._generator->SaveLayout(_CurrentTurn());
     UserData::_GameStatus(game._status);
 }
 
 void InGameController::Callback_TurnEnd() { SetState(*_state_Waiting); }
 
-void InGameController::Callback_BrickDownToLimit() { GameOver(); }
+void InGameController::Callback_BrickDownToLimit()
+{
+    GameRecorder::Instance().End(_CurrentTurn(), _Score_Current());
+    GameOver();
+}
+
+bool InGameController::Shoot(float angle)
+{
+    auto* aiming = dynamic_cast<GameState_Aiming*>(_state);
+    if (!aiming || !IsAiming())
+        return false;
+    aiming->Fire(angle);
+    return true;
+}
 
 void InGameController::GameOver()
 {

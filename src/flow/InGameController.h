@@ -89,6 +89,8 @@ public:
     const char* StateName() const;
     // The aiming receivers are installed: a release now may fire.
     bool IsAiming() const;
+    // Fires at `angle` as a release would (a replay's shot); false when the turn is not aimed.
+    bool Shoot(float angle);
 
     // Wired by the scene builder.
     CameraController* _cameras = nullptr;

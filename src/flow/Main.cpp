@@ -1,6 +1,7 @@
 #include "flow/Main.h"
 
 #include "flow/CurveHolder.h"
+#include "flow/GameRecorder.h"
 #include "flow/InGameController.h"
 #include "online/AppServiceController.h"
 #include "online/CloudController.h"
@@ -325,11 +326,13 @@ void Main::Set_Continue()
     Device::KeepScreenAwake(true);
     // Reset() empties the controller's own record; the saved one is a different object.
     const std::shared_ptr<GameStatus> saved = UserData::_GameStatus();
+    // The modes first: a game left in the middle of a volley fires it again at once, and it must
+    // fly as fast as it did.
+    _main->_game->_shooter->InitSpeedAndPowerMode();
     _main->_game->Reset();
     _main->_game->Continue(*saved);
     _main->_gui->Enter_InGame();
     _main->_gui->UpdateScore(saved->_currentScore, 0, saved->_currentScore >= UserData::_Score_Best());
-    _main->_game->_shooter->InitSpeedAndPowerMode();
     StartRankingScore();
 }
 
@@ -351,6 +354,11 @@ void Main::GameOver()
 {
     Device::KeepScreenAwake(false);
     const int score = InGameController::_Score_Current();
+    // A watched game is nobody's record and nobody's ranking.
+    if (GameRecorder::Instance().watching()) {
+        _main->_gui->Enter_GameOver(score, false, nullptr);
+        return;
+    }
     if (score > UserData::_Score_Best())
         UserData::_Score_Best(score);
     Prefs().SetInt(PlayerPrefs_Config::EndRankingScore, score);
@@ -424,6 +432,8 @@ void Main::FadeIn_Restart()
 
 void Main::StartRankingScore()
 {
+    if (GameRecorder::Instance().watching())
+        return;
     const int turn = InGameController::_CurrentTurn();
     const int score = turn == 1 ? 0 : turn;
     Prefs().SetInt(PlayerPrefs_Config::StartRankingScore, score);

@@ -494,7 +494,7 @@ FrameTask Shooter::Thread_CheckTurnEnd()
 
 void Shooter::TriggerSkip()
 {
-    if (_thread_Skip.Done() && _returnedEmptyBall) {
+    if (_autoSkip && _thread_Skip.Done() && _returnedEmptyBall) {
         SetSkipable(false);
         _thread_Skip.Start(_thread_Skip_Prepared.Done() ? Thread_Skip(1, 1) : std::move(_thread_Skip_Prepared));
     }

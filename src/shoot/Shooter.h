@@ -82,6 +82,13 @@ public:
     Vector3 _turnEndPosition;
     int _returnBallCount = 0;
     bool _returnedEmptyBall = false;
+    // The empty-volley skip clears the volley on frame time, yet changes no outcome: it starts
+    // only once a ball came back having hit no brick while no ball in flight has hit one, and
+    // every ball of a volley flies the same path from the same point through a field that
+    // nothing has changed, so the balls it clears would have hit nothing either and landed where
+    // the first one did (pickups they would touch, the first one took). Off only in the test
+    // that checks this against volleys flown to the end.
+    bool _autoSkip = true;
     bool _ableToSkip = false;
     std::function<void()> _callback_TurnEnd;
 

@@ -117,7 +117,7 @@ void GameHarness::WaitForRepliesEachFrame()
 void GameHarness::RunFrames(int count)
 {
     for (int i = 0; i < count; ++i) {
-        _runtime->RunFrame(kFrameSeconds);
+        _runtime->RunFrame(_frameTime ? _frameTime() : kFrameSeconds);
         ++_frames;
     }
 }

@@ -61,6 +61,8 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     void RunFrames(int count);
+    // Real seconds of each frame from now on (1/60 s without it).
+    void FrameTimes(std::function<float()> next) { _frameTime = std::move(next); }
     // From now on every frame also waits up to 2 ms for replies, so that a loopback service
     // answers within the frames a test runs.
     void WaitForRepliesEachFrame();
@@ -130,4 +132,5 @@ private:
     bool _ownsDataDir = false;
     std::unique_ptr<Runtime> _runtime;
     long _frames = 0;
+    std::function<float()> _frameTime;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <random>
+
 namespace {
 
 std::uint64_t SplitMix(std::uint64_t& x)
@@ -32,11 +34,29 @@ Random& Random::Shared()
 
 void Random::SeedShared(std::uint64_t seed) { Shared() = Random(seed); }
 
-Random Random::Fresh()
+Random Random::Fresh() { return Random(NextSharedSeed()); }
+
+std::uint64_t Random::NextSharedSeed()
 {
     Random& shared = Shared();
-    const std::uint64_t seed = (static_cast<std::uint64_t>(shared.NextUInt()) << 32) | shared.NextUInt();
-    return Random(seed);
+    return (static_cast<std::uint64_t>(shared.NextUInt()) << 32) | shared.NextUInt();
+}
+
+std::uint64_t Random::SystemSeed()
+{
+    std::random_device device;
+    const std::uint64_t high = device();
+    return (high << 32) | device();
+}
+
+Random Random::FromState(const State& state)
+{
+    if (state == State {})
+        return Random(0);
+    Random random(0);
+    for (std::size_t i = 0; i < state.size(); ++i)
+        random._state[i] = state[i];
+    return random;
 }
 
 std::uint32_t Random::NextUInt()

@@ -38,6 +38,8 @@ public:
     Rigidbody2D* attachedRigidbody() const { return _attachedRigidbody; }
     // The layer the physics uses (the object's layer, or 0 when that is out of range).
     int physicsLayer() const { return _layer; }
+    // The shape in the world where the physics has it: placed by its body's pose.
+    ColliderShape WorldShape() const;
 
 protected:
     explicit Collider2D(GameObject& owner);
@@ -64,8 +66,6 @@ private:
     void RecreateFixture();
     void UpdateFilter();
     int LayerFromObject();
-    // Pose of the body the shape sits on, and the shape in the world.
-    ColliderShape WorldShape() const;
     // Called before each step and each query: follows a moved transform or a new layer.
     void SyncFromTransform();
 

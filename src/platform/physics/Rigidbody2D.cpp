@@ -211,7 +211,11 @@ void Rigidbody2D::TeleportToTransform()
         return;
     }
     const b2Vec2 now = _body->GetPosition();
-    if (std::fabs(now.x - p.x) <= kTeleportTolerance && std::fabs(now.y - p.y) <= kTeleportTolerance
+    // A body that only its transform moves (a brick sliding down a row) goes exactly where the
+    // transform ends: a slide's last frame falls wherever frame times put it, and a body left a
+    // hair short would send the next volley's balls another way.
+    const float tolerance = _bodyType == RigidbodyType2D::Dynamic ? kTeleportTolerance : 0.0f;
+    if (std::fabs(now.x - p.x) <= tolerance && std::fabs(now.y - p.y) <= tolerance
         && std::fabs(_body->GetAngle() - angle) <= kTeleportTolerance)
         return;
     _body->SetTransform({ p.x, p.y }, angle);

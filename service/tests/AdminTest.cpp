@@ -100,7 +100,7 @@ TEST_F(CommandLineTest, SecretsShorterThan32CharactersAreRefused)
         bool listens;
     };
     const Case cases[] = {
-        { "x", false },
+        { "NotLongEnough", false },
         { std::string(31, 'a'), false },
         { "  " + std::string(31, 'b') + "\n\n", false },
         { std::string(32, 'c'), true },

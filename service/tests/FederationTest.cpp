@@ -271,7 +271,7 @@ private:
 
 std::filesystem::path TestFile(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("federation-test-" + name);
+    const auto path = std::filesystem::current_path() / ("federation-test-" + name);
     std::ofstream(path) << text;
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
         std::filesystem::perm_options::replace);

@@ -362,7 +362,7 @@ def main():
     write(os.path.join(folder, "apple-public.pem"), apple_key.public_key().public_bytes(
         serialization.Encoding.PEM, serialization.PublicFormat.SubjectPublicKeyInfo), 0o644)
     write(os.path.join(folder, "google-secret"), b"google-client-secret\n")
-    write(os.path.join(folder, "secret"), b"TestSecretOfTheClient0123456789\n")
+    write(os.path.join(folder, "secret"), b"TestSecretOfTheClient0123456789ab\n")
     provider = [sys.executable, os.path.join(HERE, "oidc_provider.py"), "--cert", os.path.join(folder, "leaf.pem"),
                 "--key", os.path.join(folder, "leaf.key")]
     processes = []

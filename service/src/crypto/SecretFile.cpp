@@ -46,7 +46,7 @@ std::string SecretFile::DefaultPath()
     return (base / "tumbleshot-service" / "client-secret").string();
 }
 
-std::optional<std::string> SecretFile::Read(const std::string& path)
+std::optional<std::string> SecretFile::Read(const std::string& path, size_t minLength)
 {
     std::ifstream in(path);
     if (!in) {
@@ -63,9 +63,9 @@ std::optional<std::string> SecretFile::Read(const std::string& path)
         return std::nullopt;
     }
     // Its length is said, never its text.
-    if (last - first + 1 < kMinLength) {
+    if (last - first + 1 < minLength) {
         std::fprintf(stderr, "secret: %s holds %zu characters; a client secret needs at least %zu\n", path.c_str(),
-            last - first + 1, kMinLength);
+            last - first + 1, minLength);
         return std::nullopt;
     }
     struct stat info { };

@@ -52,7 +52,7 @@ std::unique_ptr<IdentityProvider> IdentityProvider::Make(const ProviderSettings&
             return nullptr;
         return provider;
     }
-    const auto secret = SecretFile::Read(settings.secretFile);
+    const auto secret = SecretFile::Read(settings.secretFile, 1);
     if (!secret)
         return nullptr;
     provider->_secret = *secret;

@@ -5,10 +5,23 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/InstanceLock.h"
+#include "platform/engine/Runtime.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
+
+namespace {
+
+int Refuse(const AppOptions& options, const std::string& text, int status)
+{
+    if (!options.headless)
+        Runtime::ShowRefusal(text);
+    std::cerr << "tumbleshot: " << text << std::endl;
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -54,8 +67,9 @@ int main(int argc, char** argv)
         }
         return runner.Run(file);
     } catch (const InstanceLock::Held& e) {
-        std::cerr << "tumbleshot: " << e.what() << "\n";
-        return 2;
+        return Refuse(*options, e.what(), 2);
+    } catch (const Runtime::Refused& e) {
+        return Refuse(*options, e.what(), 1);
     } catch (const std::exception& e) {
         Log::Error(std::string("main / the game stopped: ") + e.what());
         return 1;

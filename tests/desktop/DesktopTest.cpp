@@ -94,6 +94,18 @@ TEST_F(Desktop, ASecondGameOnOneDataFolderExitsTwoAndTouchesNothing)
     EXPECT_TRUE(first.Wait().exited);
 }
 
+// With no display there is no window to play in: a clear error and an exit, not a game that
+// runs unseen.
+TEST_F(Desktop, AWindowStartWithoutADisplayFailsWithOneClearLine)
+{
+    ChildProcess game({ "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", TUMBLESHOT_BINARY,
+                          "--data-dir", (_dir / "data").string(), "--network", "off" },
+        _dir / "out", _dir / "err");
+    EXPECT_EQ(game.Wait(), 1);
+    EXPECT_NE(ReadText(_dir / "err").find("no display to open the window on"), std::string::npos)
+        << ReadText(_dir / "err");
+}
+
 TEST_F(Desktop, InstallPutsTheGameTheMenuEntryAndTheIconsInPlace)
 {
     const fs::path prefix = _dir / "prefix";

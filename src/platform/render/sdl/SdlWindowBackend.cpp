@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -70,6 +71,16 @@ SdlWindowBackend::Placement FitToDisplay(std::optional<SdlWindowBackend::Placeme
     return placement;
 }
 
+// Without a display SDL falls back to drivers that show nothing; only a player who asked for one
+// (SDL_VIDEODRIVER) gets a window there.
+bool DrawsNowhere()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return invisible && !(asked && std::strcmp(asked, driver) == 0);
+}
+
 // Rows of 32-bit pixels with red, green and blue where ARGB8888 has them.
 bool SameLayoutAsArgb(const SDL_Surface* s)
 {
@@ -91,6 +102,10 @@ SdlWindowBackend::SdlWindowBackend(const Options& options)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SdlWindowBackend / cannot start SDL video: ") + SDL_GetError());
+    } else if (DrawsNowhere()) {
+        _videoStarted = true;
+        Log::Error(std::string("SdlWindowBackend / no display to open the window on (SDL chose its ")
+            + SDL_GetCurrentVideoDriver() + " driver): set DISPLAY or WAYLAND_DISPLAY, or use --headless");
     } else {
         _videoStarted = true;
         _windowed = FitToDisplay(options.placement, options.width, options.height);

@@ -291,8 +291,10 @@ void SdlWindowBackend::ToggleFullscreen()
     Log::Info(
         wanted ? "SdlWindowBackend.ToggleFullscreen() / fullscreen" : "SdlWindowBackend.ToggleFullscreen() / windowed");
     if (_leavingFullscreen) {
+        // A move, unlike a new window, places the inside: SDL takes the frame off again.
+        const SDL_Point frame = FrameSize();
         SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
-        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+        SDL_SetWindowPosition(_window, _windowed.x + frame.x, _windowed.y + frame.y);
     }
     _redraw = true;
 }
@@ -312,9 +314,23 @@ void SdlWindowBackend::RememberWindowed()
             return;
         _leavingFullscreen = false;
     }
+    // SDL reports where the window's inside is, but a new window is put with its frame's corner at
+    // the place asked for: the place kept is the frame's, or each start would add the frame again.
+    const SDL_Point frame = FrameSize();
     SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    _windowed.x -= frame.x;
+    _windowed.y -= frame.y;
     _windowed.width = width;
     _windowed.height = height;
+}
+
+SDL_Point SdlWindowBackend::FrameSize() const
+{
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) != 0)
+        return { 0, 0 };
+    return { left, top };
 }
 
 SdlWindowBackend::Placement SdlWindowBackend::placement() const

@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Point;
 union SDL_Event;
 
 // The desktop window, resizable: frames are drawn by the same software canvas as the offscreen
@@ -108,6 +109,8 @@ public:
 
 private:
     void HandleWindowEvent(const SDL_Event& event);
+    // The window manager's frame on the left and at the top (x, y); 0 without one.
+    SDL_Point FrameSize() const;
     void Raise(Event event);
     void RememberWindowed();
     void SetIcon(int size, const std::vector<std::uint8_t>& rgba);

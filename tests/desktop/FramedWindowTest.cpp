@@ -1,0 +1,143 @@
+// The game's window under a window manager that frames it (openbox), as a player's desktop has
+// one: its place, fullscreen and Escape, and a second start's message.
+
+#include "ChildProcess.h"
+#include "XWindow.h"
+#include "XvfbDisplay.h"
+#include "support/ReadText.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class FramedWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (ChildProcess::Output({ "sh", "-c", "command -v xdotool && command -v xprop && command -v openbox" })
+                .empty())
+            GTEST_SKIP() << "no xdotool, xprop or openbox: these tests need a window manager to drive";
+        std::string pattern = (fs::temp_directory_path() / "tumbleshot-framed-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+        _display = std::make_unique<XvfbDisplay>(1200, 1000);
+        if (!_display->available())
+            GTEST_SKIP() << "no Xvfb: the window tests need a private X server";
+        _manager = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "openbox", "--sm-disable" }, _dir / "openbox.out", _dir / "openbox.err");
+        for (int i = 0; i < 200 && !ManagerRuns(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(ManagerRuns()) << ReadText(_dir / "openbox.err");
+        fs::create_directories(PlacementFile().parent_path());
+    }
+    void TearDown() override
+    {
+        _manager.reset();
+        _display.reset();
+        std::error_code ignored;
+        if (!_dir.empty())
+            fs::remove_all(_dir, ignored);
+    }
+
+    static bool ManagerRuns()
+    {
+        return ChildProcess::Output({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).find("window id")
+            != std::string::npos;
+    }
+
+    std::unique_ptr<ChildProcess> StartGame(const std::string& name = "game")
+    {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string> { TUMBLESHOT_BINARY, "--data-dir", (_dir / "data").string(), "--network", "off" },
+            _dir / (name + ".out"), _dir / (name + ".err"));
+    }
+
+    // The game's own window (not the frame), once it is mapped and the manager has framed it.
+    static std::string WindowOf(const ChildProcess& game)
+    {
+        for (int i = 0; i < 200; ++i) {
+            const auto found = Lines(ChildProcess::Output(
+                { "xdotool", "search", "--pid", std::to_string(game.pid()), "--onlyvisible", "--name", "." }));
+            if (!found.empty()
+                && ChildProcess::Output({ "xprop", "-id", found.front(), "_NET_FRAME_EXTENTS" }).find(" = ")
+                    != std::string::npos) {
+                // A moment for the game to hear where it was put.
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                return found.front();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    // X, Y (of the game's own window on the screen), WIDTH and HEIGHT.
+    static std::map<std::string, int> Geometry(const std::string& window)
+    {
+        std::map<std::string, int> values;
+        for (const std::string& line :
+            Lines(ChildProcess::Output({ "xdotool", "getwindowgeometry", "--shell", window }))) {
+            const auto equals = line.find('=');
+            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW" && line.substr(0, equals) != "SCREEN")
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        }
+        return values;
+    }
+
+    static void PressKey(const std::string& window, const std::string& key)
+    {
+        ChildProcess::Output({ "xdotool", "windowactivate", "--sync", window });
+        ChildProcess::Output({ "xdotool", "key", "--window", window, key });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
+
+    fs::path PlacementFile() const { return _dir / "data/config/window"; }
+
+    fs::path _dir;
+    std::unique_ptr<XvfbDisplay> _display;
+    std::unique_ptr<ChildProcess> _manager;
+};
+
+} // namespace
+
+// Closed and started again, the window comes back exactly where it was: the frame the manager
+// adds is not added to the place at each start.
+TEST_F(FramedWindow, TheWindowComesBackExactlyWhereItWas)
+{
+    std::ofstream(PlacementFile()) << "201 80 400 700 0\n";
+    std::map<std::string, int> first;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        auto game = StartGame();
+        const std::string window = WindowOf(*game);
+        ASSERT_FALSE(window.empty());
+        const auto geometry = Geometry(window);
+        if (start == 0)
+            first = geometry;
+        EXPECT_EQ(geometry, first);
+        EXPECT_EQ(game->Stop(), 0);
+        EXPECT_EQ(ReadText(PlacementFile()), "201 80 400 700 0\n");
+    }
+}

@@ -141,3 +141,30 @@ TEST_F(FramedWindow, TheWindowComesBackExactlyWhereItWas)
         EXPECT_EQ(ReadText(PlacementFile()), "201 80 400 700 0\n");
     }
 }
+
+// In fullscreen, Escape only leaves fullscreen: the window is as it was, and the game saw no
+// back key (no quit popup over the picture).
+TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
+{
+    std::ofstream(PlacementFile()) << "100 100 400 700 0\n";
+    auto game = StartGame();
+    const std::string window = WindowOf(*game);
+    ASSERT_FALSE(window.empty());
+    const XWindow x(std::stoul(window));
+    const std::vector<std::uint8_t> before = x.Pixels(400, 700);
+    ASSERT_FALSE(before.empty());
+    PressKey(window, "F11");
+    EXPECT_EQ(Geometry(window).at("WIDTH"), 1200);
+    PressKey(window, "Escape");
+    const auto geometry = Geometry(window);
+    EXPECT_EQ(geometry.at("WIDTH"), 400);
+    EXPECT_EQ(geometry.at("HEIGHT"), 700);
+    const std::vector<std::uint8_t> after = x.Pixels(400, 700);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < after.size(); i += 4)
+        changed += after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2] ? 1 : 0;
+    EXPECT_LT(changed, before.size() / 4 / 20) << "the picture changed: a popup opened";
+    EXPECT_EQ(game->Stop(), 0);
+    EXPECT_EQ(ReadText(PlacementFile()), "100 100 400 700 0\n");
+}

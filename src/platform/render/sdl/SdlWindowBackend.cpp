@@ -252,7 +252,8 @@ void SdlWindowBackend::PollEvents(const std::function<void(const SDL_Event&)>& f
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        HandleWindowEvent(event);
+        if (HandleWindowEvent(event))
+            continue;
         if (forward)
             forward(event);
     }
@@ -363,36 +364,42 @@ void SdlWindowBackend::Raise(Event event)
         onEvent(event);
 }
 
-void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
+bool SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
         _closeRequested = true;
         Raise(Event::CloseRequested);
-        return;
+        return false;
     case SDL_APP_WILLENTERBACKGROUND:
         if (_focused) {
             _focused = false;
             Raise(Event::FocusLost);
         }
-        return;
+        return false;
     case SDL_APP_DIDENTERFOREGROUND:
         if (!_focused) {
             _focused = true;
             Raise(Event::FocusGained);
         }
-        return;
+        return false;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-        if (!event.key.repeat && (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0)))
+        if (event.key.repeat)
+            return false;
+        if (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0))
             ToggleFullscreen();
-        return;
+        // On a desktop Escape first leaves fullscreen, as other programs do; the game does not see it.
+        if (key.sym != SDLK_ESCAPE || !fullscreen())
+            return false;
+        ToggleFullscreen();
+        return true;
     }
     case SDL_WINDOWEVENT:
         break;
     default:
-        return;
+        return false;
     }
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -446,4 +453,5 @@ void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
     default:
         break;
     }
+    return false;
 }

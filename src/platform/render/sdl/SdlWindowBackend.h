@@ -108,9 +108,10 @@ public:
     static void ShowMessage(const std::string& title, const std::string& text);
 
 private:
-    void HandleWindowEvent(const SDL_Event& event);
     // The window manager's frame on the left and at the top (x, y); 0 without one.
     SDL_Point FrameSize() const;
+    // True for an event the window keeps to itself (the game never sees it).
+    bool HandleWindowEvent(const SDL_Event& event);
     void Raise(Event event);
     void RememberWindowed();
     void SetIcon(int size, const std::vector<std::uint8_t>& rgba);

@@ -10,14 +10,17 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
+// The console line comes first; a start from a menu, with no terminal to show it, also gets a box.
 int Refuse(const AppOptions& options, const std::string& text, int status)
 {
-    if (!options.headless)
-        Runtime::ShowRefusal(text);
     std::cerr << "tumbleshot: " << text << std::endl;
+    const bool fromTerminal = ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO);
+    if (!options.headless && !fromTerminal)
+        Runtime::ShowRefusal(text);
     return status;
 }
 

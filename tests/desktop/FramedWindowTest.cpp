@@ -168,3 +168,49 @@ TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
     EXPECT_EQ(game->Stop(), 0);
     EXPECT_EQ(ReadText(PlacementFile()), "100 100 400 700 0\n");
 }
+
+// A second start on the same folder prints its line at once. Started from a menu (no terminal)
+// it also shows a box, which closes by itself; from a terminal it shows none.
+TEST_F(FramedWindow, ASecondStartPrintsFirstAndItsBoxClosesByItself)
+{
+    auto first = StartGame("first");
+    const std::string window = WindowOf(*first);
+    ASSERT_FALSE(window.empty());
+    // Windows titled like the game's, other than the first game's own (xdotool's search does not
+    // see SDL's message box).
+    const std::string own = "0x" + [&] {
+        std::ostringstream hex;
+        hex << std::hex << std::stoul(window);
+        return hex.str();
+    }() + " ";
+    const auto others = [&] {
+        int count = 0;
+        for (const std::string& line : Lines(ChildProcess::Output({ "xwininfo", "-root", "-tree" })))
+            count += line.find("\"Tumbleshot\":") != std::string::npos && line.find(own) == std::string::npos ? 1 : 0;
+        return count;
+    };
+
+    auto menu = StartGame("menu");
+    bool printed = false;
+    for (int i = 0; i < 200 && !printed; ++i) {
+        printed = ReadText(_dir / "menu.err").find("already running") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(printed);
+    bool boxShown = false;
+    for (int i = 0; i < 100 && !boxShown; ++i) {
+        boxShown = others() > 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(menu->Wait(), 2);
+    EXPECT_EQ(others(), 0);
+
+    const std::string command = std::string(TUMBLESHOT_BINARY) + " --data-dir '" + (_dir / "data").string() + "'";
+    ChildProcess terminal({ "script", "-qefc", command, "/dev/null" }, _dir / "terminal.out", _dir / "terminal.err");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(others(), 0) << "a box was shown to a start from a terminal";
+    EXPECT_EQ(terminal.Wait(), 2);
+    EXPECT_NE(ReadText(_dir / "terminal.out").find("already running"), std::string::npos);
+    EXPECT_EQ(first->Stop(), 0);
+}

@@ -258,7 +258,11 @@ void Runtime::RunFrame(float realDelta)
     SaveWriter::Instance().EndFrame();
 }
 
-void Runtime::ShowRefusal(const std::string& text) { SdlWindowBackend::ShowMessage("Tumbleshot", text); }
+void Runtime::ShowRefusal(const std::string& text)
+{
+    constexpr int kShownSeconds = 10;
+    SdlWindowBackend::ShowMessage("Tumbleshot", text, kShownSeconds);
+}
 
 bool Runtime::QuitRequested() const { return _engine->QuitRequested() || Device::QuitRequested(); }
 

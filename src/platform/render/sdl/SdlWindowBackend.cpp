@@ -9,8 +9,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -348,14 +354,34 @@ void SdlWindowBackend::KeepScreenAwake(bool awake)
     awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
 }
 
-void SdlWindowBackend::ShowMessage(const std::string& title, const std::string& text)
+void SdlWindowBackend::ShowMessage(const std::string& title, const std::string& text, int seconds)
 {
-    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // SDL's box waits for its button in a loop of its own: it runs in a child process that is
+    // ended when the time is up.
+    const pid_t child = ::fork();
+    if (child < 0) {
+        Log::Warning(std::string("SdlWindowBackend.ShowMessage() / no message box: ") + std::strerror(errno));
         return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-    if (!started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (child == 0) {
+        // SDL's box may run in a child of its own: the whole group is ended together.
+        ::setpgid(0, 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+        ::_exit(0);
+    }
+    ::setpgid(child, child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(-child, SIGKILL);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void SdlWindowBackend::Raise(Event event)

@@ -104,8 +104,9 @@ public:
     // False lets the screen saver and display sleep follow the system setting.
     void KeepScreenAwake(bool awake);
 
-    // A desktop message box without a parent window; nothing when there is no display.
-    static void ShowMessage(const std::string& title, const std::string& text);
+    // A desktop message box without a parent window, closed after `seconds` (real time) unless the
+    // player closes it first; nothing when there is no display.
+    static void ShowMessage(const std::string& title, const std::string& text, int seconds);
 
 private:
     // The window manager's frame on the left and at the top (x, y); 0 without one.

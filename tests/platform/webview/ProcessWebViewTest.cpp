@@ -3,6 +3,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/webview/ProcessWebView.h"
+#include "platform/webview/WebViewProtocol.h"
 
 #include <SDL2/SDL.h>
 #include <arpa/inet.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that the headers above use as names.
@@ -221,19 +223,25 @@ TEST_F(ProcessWebViewFixture, TheBearerGoesOnTheFirstRequestOnly)
         EXPECT_EQ(line.find("Tok.en"), std::string::npos) << line;
 }
 
-TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+// A loopback port that was free a moment ago: nothing listens there (0 when none was found).
+int FreeLoopbackPort()
 {
-    auto view = Open("webview-failed");
-    // A loopback port that was free a moment ago: nothing listens there.
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const bool found = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(probe);
-    const int port = ntohs(address.sin_port);
+    return found ? ntohs(address.sin_port) : 0;
+}
+
+TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+{
+    auto view = Open("webview-failed");
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     view->LoadURL(origin + "/rankingList/player-id-77?lang=en");
     view->Show();
@@ -314,39 +322,100 @@ TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
     }
 }
 
-TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
+// The helper on its own, spoken to through pipes: `input` writes its commands, `output` reads
+// its reports.
+pid_t SpawnHelper(int& input, int& output)
 {
-    int input[2];
-    int output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     char program[] = TUMBLESHOT_WEBVIEW_BINARY;
     char* argv[] = { program, nullptr };
     pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
+    close(in[0]);
+    close(out[1]);
+    input = in[1];
+    output = out[0];
+    return pid;
+}
 
-    std::string first;
-    pollfd wait { output[0], POLLIN, 0 };
+// The next report line, or nothing when none comes within `limit`.
+std::optional<std::string> ReadReport(int output, std::chrono::milliseconds limit)
+{
+    std::string line;
+    pollfd wait { output, POLLIN, 0 };
     char c = 0;
-    while (poll(&wait, 1, 30000) == 1 && read(output[0], &c, 1) == 1 && c != '\n')
-        first += c;
-    EXPECT_EQ(first, "ready");
-    close(input[1]);
+    while (poll(&wait, 1, static_cast<int>(limit.count())) == 1 && read(output, &c, 1) == 1) {
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+    return std::nullopt;
+}
+
+TEST_F(ProcessWebViewFixture, EachLoadEndsInOneReport)
+{
+    struct LoadCase {
+        const char* name;
+        std::string address;
+        const char* report;
+    };
+    const LoadCase cases[] = {
+        { "a page", Address("/first"), "loaded" },
+        // WebKit never uses port 1: it ends on an empty page without a failure.
+        { "a port WebKit refuses", "http://127.0.0.1:1/", "failed" },
+        { "a refused connection", "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/", "failed" },
+        { "a name that does not resolve", "http://tumbleshot.invalid/", "failed" },
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int input = -1;
+        int output = -1;
+        const pid_t pid = SpawnHelper(input, output);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(ReadReport(output, 30s), "ready");
+        const std::string command = WebViewProtocol::Line({ "load", c.address });
+        ASSERT_EQ(write(input, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+        std::vector<std::string> ends;
+        // The first end, then a while for any other.
+        for (auto limit = 30000ms; const auto line = ReadReport(output, limit); limit = 1500ms) {
+            const std::string kind = line->substr(0, line->find(' '));
+            if (kind == "loaded" || kind == "failed")
+                ends.push_back(*line);
+        }
+        ASSERT_EQ(ends.size(), 1u) << testing::PrintToString(ends);
+        EXPECT_EQ(ends.front().rfind(std::string(c.report) + " " + c.address, 0), 0u) << ends.front();
+        close(input);
+        close(output);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
+{
+    int input = -1;
+    int output = -1;
+    const pid_t pid = SpawnHelper(input, output);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ReadReport(output, 30s), "ready");
+    close(input);
 
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    close(output[0]);
+    close(output);
     if (kill(pid, 0) == 0) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

@@ -8,13 +8,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -35,6 +37,25 @@ std::filesystem::path GameDirectory()
 }
 
 bool Executable(const std::filesystem::path& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+// A program as execvp() would find it: a name with a slash as it is, else the first executable
+// of that name on PATH; empty when there is none.
+std::string ResolveProgram(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate
+            = std::filesystem::path(end == start ? "." : folders.substr(start, end - start)) / program;
+        if (Executable(candidate))
+            return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
 
 // Collects the helper's exit off the main thread; kills it when it overstays.
 void ReapLater(pid_t pid)
@@ -117,13 +138,38 @@ void ProcessWebView::Start(const Options& options)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-    const int error = posix_spawnp(&_pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    // Where the helper is looked for on PATH, found before the fork: the child only execs.
+    const std::string found = ResolveProgram(helper);
+    // A pipe that closes on the exec, or carries the exec's error.
+    int status[2] = { -1, -1 };
+    if (found.empty() || pipe2(status, O_CLOEXEC) != 0) {
+        close(ends[0]);
+        close(ends[1]);
+        _failure = "cannot start " + helper + ": " + std::strerror(found.empty() ? ENOENT : errno);
+        return;
+    }
+    const pid_t game = getpid();
+    _pid = fork();
+    if (_pid == 0) {
+        // The helper dies with the game, even when the game is killed or a helper that stopped
+        // reading outlasts the game's own 2 s wait for it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != game)
+            _exit(127);
+        dup2(ends[1], STDIN_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
+        execve(found.c_str(), argv, envp.data());
+        const int error = errno;
+        (void)!write(status[1], &error, sizeof error);
+        _exit(127);
+    }
     close(ends[1]);
+    close(status[1]);
+    // Nothing to read: the exec went through.
+    int error = _pid < 0 ? errno : 0;
+    if (_pid > 0 && read(status[0], &error, sizeof error) == sizeof error)
+        waitpid(_pid, nullptr, 0);
+    close(status[0]);
     if (error != 0) {
         close(ends[0]);
         _pid = -1;
@@ -131,6 +177,7 @@ void ProcessWebView::Start(const Options& options)
         return;
     }
     _socket = ends[0];
+    _readyDeadline = std::chrono::steady_clock::now() + options.readyLimit;
     fcntl(_socket, F_SETFL, fcntl(_socket, F_GETFL) | O_NONBLOCK);
 }
 
@@ -209,6 +256,10 @@ void ProcessWebView::Poll()
     ReadReports();
     if (_closed || _pid <= 0)
         return;
+    if (!_ready && std::chrono::steady_clock::now() >= _readyDeadline) {
+        Fail("the helper did not say ready in time");
+        return;
+    }
     int status = 0;
     if (waitpid(_pid, &status, WNOHANG) == _pid) {
         _pid = -1;

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/webview/ProcessWebView.h"
 #include "platform/webview/WebViewProtocol.h"
+#include "support/ReadText.h"
 
 #include <SDL2/SDL.h>
 #include <arpa/inet.h>
@@ -320,6 +321,60 @@ TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
         EXPECT_EQ(closes, 1) << failure.name;
         EXPECT_EQ(logged.size(), 1u) << failure.name;
     }
+}
+
+// A stand-in helper that writes its pid to `pidFile`, says `ready` when asked to, and then never
+// reads its stdin again.
+std::string DeafHelper(const std::string& name, const std::filesystem::path& pidFile, bool ready)
+{
+    const std::filesystem::path script = world->home / name;
+    std::ofstream(script) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\n"
+                          << (ready ? "echo ready\n" : "") << "exec sleep 600\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script.string();
+}
+
+// The game's own wait for a helper after `quit` is cut short when the game ends: the helper
+// ends with it.
+TEST_F(ProcessWebViewFixture, AHelperThatStopsReadingEndsWithTheGame)
+{
+    const auto pidFile = world->home / "deaf.pid";
+    std::filesystem::remove(pidFile);
+    const std::string helper = DeafHelper("deaf-helper", pidFile, true);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        auto view = Open("webview-deaf", helper);
+        const bool ready = PollUntil(*view, [&] { return view->ready(); });
+        view->Destroy();
+        _exit(ready ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(game, &status, 0), game);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const pid_t deaf = std::atoi(ReadText(pidFile).c_str());
+    ASSERT_GT(deaf, 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = kill(deaf, 0) != 0 && errno == ESRCH;
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!gone)
+        kill(deaf, SIGKILL);
+    EXPECT_TRUE(gone) << "the helper outlived the game";
+}
+
+TEST_F(ProcessWebViewFixture, AHelperThatNeverSaysReadyIsGivenUp)
+{
+    const auto pidFile = world->home / "silent.pid";
+    ProcessWebView::Options options;
+    options.helperPath = DeafHelper("silent-helper", pidFile, false);
+    options.readyLimit = 300ms;
+    ProcessWebView view([] { return WebViewParent { 0, 0, 0, 400, 600, 400, 600 }; }, WebViewMargins {}, options);
+    view.onClosed = [this] { ++closes; };
+    EXPECT_TRUE(PollUntil(view, [&] { return closes > 0; }));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("ready"), std::string::npos) << logged.front();
 }
 
 // The helper on its own, spoken to through pipes: `input` writes its commands, `output` reads

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +136,71 @@ TEST_F(Desktop, InstallPutsTheGameTheMenuEntryAndTheIconsInPlace)
         GTEST_SKIP() << "desktop-file-validate is not installed; the entry was not validated";
     ChildProcess validate({ "desktop-file-validate", entry.string() }, _dir / "out", _dir / "err");
     EXPECT_EQ(validate.Wait(), 0) << ReadText(_dir / "out") << ReadText(_dir / "err");
+}
+
+// The pids of a process's children.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> children;
+    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    for (pid_t child = 0; in >> child;)
+        children.push_back(child);
+    return children;
+}
+
+// One variable of a running process's environment ("" without it).
+std::string EnvironmentOf(pid_t pid, const std::string& name)
+{
+    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/environ"));
+    for (std::string entry; std::getline(in, entry, '\0');)
+        if (entry.rfind(name + "=", 0) == 0)
+            return entry.substr(name.size() + 1);
+    return "";
+}
+
+bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// The menu entry's launcher starts the installed service beside the game: at every start on the
+// same port (the addresses the game keeps stay right), and a SIGTERM to it ends the game and the
+// service with it.
+TEST_F(Desktop, TheLauncherKeepsItsServicesPortAndEndsEverythingWithIt)
+{
+    const fs::path prefix = _dir / "prefix";
+    ChildProcess install(
+        { "cmake", "--install", TUMBLESHOT_BUILD_DIR, "--prefix", prefix.string() }, _dir / "out", _dir / "err");
+    ASSERT_EQ(install.Wait(), 0) << ReadText(_dir / "err");
+    const std::string launcher = (prefix / "libexec/tumbleshot/tumbleshot-launch").string();
+    if (!fs::exists(prefix / "libexec/tumbleshot/tumbleshot-service"))
+        GTEST_SKIP() << "no service is installed beside the game";
+    std::vector<std::string> urls;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        ChildProcess launched(
+            { "env", "-u", "TUMBLESHOT_SERVICE_URL", "HOME=" + (_dir / "home").string(),
+                "XDG_CONFIG_HOME=" + (_dir / "config").string(), "XDG_STATE_HOME=" + (_dir / "state").string(),
+                "XDG_DATA_HOME=" + (_dir / "share").string(), launcher, "--headless", "--data-dir",
+                (_dir / "data").string(), "--network", "on" },
+            _dir / "launch.out", _dir / "launch.err");
+        // `env` becomes the launcher; the launcher has the service and the game as children.
+        pid_t game = -1;
+        std::vector<pid_t> children;
+        for (int i = 0; i < 400 && game < 0; ++i) {
+            children = ChildrenOf(launched.pid());
+            for (pid_t child : children)
+                if (!EnvironmentOf(child, "TUMBLESHOT_SERVICE_URL").empty())
+                    game = child;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        ASSERT_GT(game, 0) << ReadText(_dir / "launch.err");
+        ASSERT_EQ(children.size(), 2u);
+        urls.push_back(EnvironmentOf(game, "TUMBLESHOT_SERVICE_URL"));
+        ::kill(launched.pid(), SIGTERM);
+        EXPECT_NE(launched.Wait(), -1) << "the launcher did not end";
+        for (pid_t child : children)
+            EXPECT_TRUE(Gone(child)) << "a child of the launcher outlived it: " << child;
+    }
+    EXPECT_EQ(urls[0].rfind("http://127.0.0.1:", 0), 0u) << urls[0];
+    EXPECT_EQ(urls[1], urls[0]);
 }
 
 // The real game in a window on a private X server.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -219,11 +220,17 @@ TEST_F(IdentityRunner, ASignedInGameReportsItsRankingBacksUpTheBestAndAFreshFold
     Admin({ "config", "set", "IsBackUpFeature", "true" });
     const std::vector<std::string> args = { "--data-dir", (_folder.Path() / "played").string(), "--lang", "en",
         "--service", service.Url(), "--autoplay", "--seed", "3" };
-    const auto played = RunnerProcess::Run(args,
-        "frames 120\nsignin lou@example.com google pw-4\nuntil gui=GAMEOVER max 100000\nframes 300\ndump\nquit\n",
-        _folder.Path() / "stderr");
-    ASSERT_EQ(played.lines.size(), 1u) << played.errors.substr(0, 3000);
-    const nlohmann::json over = nlohmann::json::parse(played.lines[0], nullptr, false);
+    // A whole game played by the autoplayer: far longer than a scripted run, above all under the
+    // sanitizers, so it gets minutes rather than the usual patience.
+    constexpr std::chrono::minutes kWholeGame { 3 };
+    RunnerProcess game(args, _folder.Path() / "stderr");
+    ASSERT_TRUE(game.Send(
+        "frames 120\nsignin lou@example.com google pw-4\nuntil gui=GAMEOVER max 100000\nframes 300\ndump\nquit"));
+    game.CloseInput();
+    const std::vector<std::string> lines = game.ReadAll(kWholeGame);
+    EXPECT_TRUE(game.Wait(kWholeGame).exited);
+    ASSERT_EQ(lines.size(), 1u) << game.Errors().substr(0, 3000);
+    const nlohmann::json over = nlohmann::json::parse(lines[0], nullptr, false);
     ASSERT_TRUE(over["login"]);
     const int best = over["best"];
     ASSERT_GT(best, 1);

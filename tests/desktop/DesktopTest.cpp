@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "XdoToolText.h"
 #include "XvfbDisplay.h"
 #include "runner/RunnerProcess.h"
 #include "support/ReadText.h"
@@ -22,14 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using XdoToolText::Geometry;
+using XdoToolText::Lines;
 
 class Desktop : public ::testing::Test {
 protected:
@@ -238,19 +233,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return "";
-    }
-
-    // X, Y, WIDTH and HEIGHT of the window.
-    static std::map<std::string, int> Geometry(const std::string& window)
-    {
-        std::map<std::string, int> values;
-        for (const std::string& line :
-            Lines(ChildProcess::Output({ "xdotool", "getwindowgeometry", "--shell", window }))) {
-            const auto equals = line.find('=');
-            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW" && line.substr(0, equals) != "SCREEN")
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
-        return values;
     }
 
     // Once the window has settled (mapped and drawn); then a moment for the game to read it.

@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "XWindow.h"
+#include "XdoToolText.h"
 #include "XvfbDisplay.h"
 #include "support/ReadText.h"
 
@@ -24,14 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using XdoToolText::Geometry;
+using XdoToolText::Lines;
 
 class FramedWindow : public ::testing::Test {
 protected:
@@ -93,19 +88,6 @@ protected:
         return "";
     }
 
-    // X, Y (of the game's own window on the screen), WIDTH and HEIGHT.
-    static std::map<std::string, int> Geometry(const std::string& window)
-    {
-        std::map<std::string, int> values;
-        for (const std::string& line :
-            Lines(ChildProcess::Output({ "xdotool", "getwindowgeometry", "--shell", window }))) {
-            const auto equals = line.find('=');
-            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW" && line.substr(0, equals) != "SCREEN")
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
-        return values;
-    }
-
     static void PressKey(const std::string& window, const std::string& key)
     {
         ChildProcess::Output({ "xdotool", "windowactivate", "--sync", window });
@@ -151,7 +133,19 @@ TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
     const std::string window = WindowOf(*game);
     ASSERT_FALSE(window.empty());
     const XWindow x(std::stoul(window));
-    const std::vector<std::uint8_t> before = x.Pixels(400, 700);
+    // The picture once it stops changing (the first start's guide opens with an animation).
+    const auto settled = [&] {
+        std::vector<std::uint8_t> last = x.Pixels(400, 700);
+        for (int i = 0; i < 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::vector<std::uint8_t> now = x.Pixels(400, 700);
+            if (now == last)
+                break;
+            last = std::move(now);
+        }
+        return last;
+    };
+    const std::vector<std::uint8_t> before = settled();
     ASSERT_FALSE(before.empty());
     PressKey(window, "F11");
     EXPECT_EQ(Geometry(window).at("WIDTH"), 1200);
@@ -159,7 +153,7 @@ TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
     const auto geometry = Geometry(window);
     EXPECT_EQ(geometry.at("WIDTH"), 400);
     EXPECT_EQ(geometry.at("HEIGHT"), 700);
-    const std::vector<std::uint8_t> after = x.Pixels(400, 700);
+    const std::vector<std::uint8_t> after = settled();
     ASSERT_EQ(after.size(), before.size());
     std::size_t changed = 0;
     for (std::size_t i = 0; i < after.size(); i += 4)

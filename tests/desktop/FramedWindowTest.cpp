@@ -153,11 +153,19 @@ TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
     const auto geometry = Geometry(window);
     EXPECT_EQ(geometry.at("WIDTH"), 400);
     EXPECT_EQ(geometry.at("HEIGHT"), 700);
-    const std::vector<std::uint8_t> after = settled();
-    ASSERT_EQ(after.size(), before.size());
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < after.size(); i += 4)
-        changed += after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2] ? 1 : 0;
+    // The picture comes back as it was once the window has been drawn again (slowly under the
+    // sanitizers); a popup over it never would.
+    const auto changedPixels = [&](const std::vector<std::uint8_t>& after) {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i + 2 < after.size() && i + 2 < before.size(); i += 4)
+            changed += after[i] != before[i] || after[i + 1] != before[i + 1] || after[i + 2] != before[i + 2];
+        return after.size() == before.size() ? changed : before.size() / 4;
+    };
+    std::size_t changed = changedPixels(settled());
+    for (int i = 0; i < 40 && changed >= before.size() / 4 / 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        changed = changedPixels(x.Pixels(400, 700));
+    }
     EXPECT_LT(changed, before.size() / 4 / 20) << "the picture changed: a popup opened";
     EXPECT_EQ(game->Stop(), 0);
     EXPECT_EQ(ReadText(PlacementFile()), "100 100 400 700 0\n");

@@ -6,10 +6,26 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/InstanceLock.h"
+#include "platform/engine/Runtime.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The console line comes first; a start from a menu, with no terminal to show it, also gets a box.
+int Refuse(const AppOptions& options, const std::string& text, int status)
+{
+    std::cerr << "tumbleshot: " << text << std::endl;
+    const bool fromTerminal = ::isatty(STDIN_FILENO) || ::isatty(STDOUT_FILENO) || ::isatty(STDERR_FILENO);
+    if (!options.headless && !fromTerminal)
+        Runtime::ShowRefusal(text);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,8 +73,9 @@ int main(int argc, char** argv)
         }
         return runner.Run(file);
     } catch (const InstanceLock::Held& e) {
-        std::cerr << "tumbleshot: " << e.what() << "\n";
-        return 2;
+        return Refuse(*options, e.what(), 2);
+    } catch (const Runtime::Refused& e) {
+        return Refuse(*options, e.what(), 1);
     } catch (const std::exception& e) {
         Log::Error(std::string("main / the game stopped: ") + e.what());
         return 1;

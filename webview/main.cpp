@@ -49,6 +49,11 @@ struct Helper {
     std::string pending;
     // The rest of an overlong command line is still to come and to be dropped.
     bool skipping = false;
+    // The load under way: the address last asked for, whether anything of it arrived, whether it
+    // failed. Each load ends in one report, `loaded` or `failed`.
+    std::string asked;
+    bool committed = false;
+    bool failed = false;
 };
 
 void Report(Helper& helper, const std::vector<std::string>& fields)
@@ -103,9 +108,9 @@ void Command(Helper& helper, const std::vector<std::string>& fields)
         if (!WebViewAddress::Allowed(fields[1]))
             Report(helper, { "refused", fields[1] });
         else if (name == "load")
-            webkit_web_view_load_uri(helper.view, fields[1].c_str());
+            helper.asked = fields[1], webkit_web_view_load_uri(helper.view, fields[1].c_str());
         else
-            LoadWithBearer(helper, fields[1], fields[2]);
+            helper.asked = fields[1], LoadWithBearer(helper, fields[1], fields[2]);
     } else if (name == "show") {
         gtk_widget_show_all(helper.window);
         KeepOverParent(helper);
@@ -182,17 +187,36 @@ gboolean OnCommands(GIOChannel*, GIOCondition, gpointer data)
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     Helper& helper = *static_cast<Helper*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+        helper.committed = false;
+        helper.failed = false;
+        return;
+    }
+    if (event == WEBKIT_LOAD_COMMITTED)
+        helper.committed = true;
     if (event != WEBKIT_LOAD_FINISHED)
         return;
+    // A failed load also finishes; its one report was `failed`.
+    if (helper.failed)
+        return;
+    // WebKit stops some loads without a failure: a port it never uses ends on an empty page.
     const char* uri = webkit_web_view_get_uri(view);
+    const bool blank = uri && std::strcmp(uri, "about:blank") == 0 && helper.asked != "about:blank";
+    if (!helper.committed || blank) {
+        Report(helper, { "failed", helper.asked, "the address was not loaded" });
+        return;
+    }
     Report(helper, { "loaded", uri ? uri : "" });
     ReportCanGoBack(helper);
 }
 
 gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
-    Report(*static_cast<Helper*>(data), { "failed", uri ? uri : "", error ? error->message : "" });
-    return FALSE;
+    Helper& helper = *static_cast<Helper*>(data);
+    helper.failed = true;
+    Report(helper, { "failed", uri ? uri : helper.asked, error ? error->message : "" });
+    // TRUE: no error page of WebKit's, whose load would be reported as a page of ours.
+    return TRUE;
 }
 
 void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)

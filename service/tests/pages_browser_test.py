@@ -242,6 +242,14 @@ def main():
                 assert shown in browser.text(), (shown, browser.text())
             browser.screenshots(shots, f"page_mypage_{lang}")
             browser.open(notice)
+            # Badge, title and text share one left edge, also on views wider than their column.
+            for width in (1080, 3036):
+                browser.shape(width, 1920)
+                lefts = browser.driver.execute_script(
+                    "return ['.kicker', 'main h1', '.text'].map("
+                    "s => Math.round(document.querySelector(s).getBoundingClientRect().left));")
+                assert len(set(lefts)) == 1, (width // 3, lefts)
+            browser.shape(*SHAPES[0])
             # A square notice on a phone is a 1080 by 1080 view.
             browser.screenshots(shots, f"page_notice_{lang}", SHAPES + [(1080, 1080)])
             assert not browser.errors(), browser.errors()

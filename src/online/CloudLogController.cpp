@@ -7,12 +7,9 @@
 #include "platform/core/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/AppFolders.h"
+#include "platform/storage/LineFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -22,6 +19,7 @@ struct EventLog {
     std::vector<RecordJson::OrderedJson> queued;
     std::vector<std::string> recent;
     TaskHandle sending;
+    bool fileFailed = false; // said once a run
 };
 
 EventLog& State()
@@ -46,22 +44,18 @@ std::string IsoUtcNow()
 
 bool SendingOn() { return Settings::Get("TUMBLESHOT_ANALYTICS_SEND") != "off"; }
 
-// One line appended; the file is never followed through a link.
+// About 78 bytes an event: some 13,000 events are kept.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
 void AppendLine(const std::string& line)
 {
     const std::filesystem::path& folder = AppFolders::State();
     if (folder.empty())
         return;
     const std::filesystem::path path = folder / "analytics.jsonl";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        Log::Warning(std::string("CloudLogController / cannot append to analytics.jsonl: ") + std::strerror(errno));
-        return;
-    }
-    const std::string text = line + "\n";
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        Log::Warning("CloudLogController / analytics.jsonl was not fully written");
-    ::close(fd);
+    std::string error;
+    if (!LineFile::Append(path, line, kMaxFileBytes, error) && !std::exchange(State().fileFailed, true))
+        Log::Warning("CloudLogController / " + path.string() + " " + error + "; events are not kept in it");
 }
 
 FrameTask Thread_Send(AppServiceController& service)

@@ -65,6 +65,8 @@ FrameTask ShareSheetController::TextShare()
 
 FrameTask ShareSheetController::TakeScreenshotAndShare()
 {
+    // The picture is the game's screen: a note of the game's own (an earlier share's) is no part of it.
+    Toast::Hide();
     // The frame is drawn completely first.
     co_await WaitEndOfFrame {};
     const auto& capture = Engine::Instance().hooks().captureScreen;

@@ -27,8 +27,8 @@ namespace {
 
 // A page's message is short; a longer text is logged cut.
 constexpr std::size_t kLoggedMessageLength = 100;
-// The largest margin of a notice, as a fraction of the screen's side.
-constexpr double kMaxMarginFraction = 0.45;
+// Of a side, what two opposite margins of a notice may take together: some page always shows.
+constexpr double kMaxMarginsOfASide = 0.9;
 
 PreferenceStore& Prefs() { return PreferenceStore::Instance(); }
 
@@ -37,14 +37,27 @@ const char* NameOf(WebViewController::View view)
     return view == WebViewController::View::Ranking ? "ranking" : "notice";
 }
 
-// A margin fraction from the service: finite and within [0, 0.45], with a log line otherwise.
+// A margin fraction from the service: finite and within [0, 1], with a log line otherwise.
 double Fraction(double value, int noticeId, const char* side)
 {
-    const double fraction = std::isfinite(value) ? std::clamp(value, 0.0, kMaxMarginFraction) : 0.0;
+    const double fraction = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
     if (fraction != value)
         Log::Warning("WebViewController.ShowNoticeWebView() / notice " + std::to_string(noticeId) + ": the " + side
             + " margin " + std::to_string(value) + " is taken as " + std::to_string(fraction));
     return fraction;
+}
+
+// Two opposite margins that would leave too little of the page between them shrink together,
+// keeping their proportion (a right-half notice, 0.5 and 0, stays as it is).
+void FitPair(double& first, double& second, int noticeId, const char* sides)
+{
+    const double sum = first + second;
+    if (sum <= kMaxMarginsOfASide)
+        return;
+    first *= kMaxMarginsOfASide / sum;
+    second *= kMaxMarginsOfASide / sum;
+    Log::Warning("WebViewController.ShowNoticeWebView() / notice " + std::to_string(noticeId) + ": the " + sides
+        + " margins leave no page between them; taken as " + std::to_string(first) + " and " + std::to_string(second));
 }
 
 } // namespace
@@ -157,10 +170,16 @@ WebViewMargins WebViewController::NoticeMargins(const Notice_Response_Item& noti
     }
     const double w = width;
     const double h = height;
-    m.left = int(w - (1 - Fraction(notice.left, notice.id, "left")) * w);
-    m.top = int(h - (1 - Fraction(notice.top, notice.id, "top")) * h);
-    m.right = int(w - (1 - Fraction(notice.right, notice.id, "right")) * w);
-    m.bottom = int(h - (1 - Fraction(notice.bottom, notice.id, "bottom")) * h);
+    double left = Fraction(notice.left, notice.id, "left");
+    double top = Fraction(notice.top, notice.id, "top");
+    double right = Fraction(notice.right, notice.id, "right");
+    double bottom = Fraction(notice.bottom, notice.id, "bottom");
+    FitPair(left, right, notice.id, "left and right");
+    FitPair(top, bottom, notice.id, "top and bottom");
+    m.left = int(w - (1 - left) * w);
+    m.top = int(h - (1 - top) * h);
+    m.right = int(w - (1 - right) * w);
+    m.bottom = int(h - (1 - bottom) * h);
     return m;
 }
 

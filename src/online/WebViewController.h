@@ -44,7 +44,8 @@ public:
 
     void LateTick() override;
 
-    // In drawable pixels; a notice's fractions are kept finite and within [0, 0.45] of the side.
+    // In drawable pixels; a notice's fractions are kept finite and within [0, 1], and two opposite
+    // ones together at most 0.9 of their side.
     static WebViewMargins NoticeMargins(const Notice_Response_Item& notice, int width, int height);
     // "{WebUri}/{page}/{package}/{userId}?lang=..&RuntimePlatform=..&appVersion=..".
     static std::string PageAddress(const std::string& page);

@@ -182,12 +182,15 @@ void PopUp_Login::AppleLogin()
     CloudLogController::LogEvent({ "AppleLoginBtnClick" });
     if (!CanSignIn())
         return;
-    SignOutBefore();
     if (Device::IsIPhone()) {
         CloudLogController::LogEvent({ "AppleLoginForIos" });
+        // Nobody is signed out for a sign-in that cannot happen.
+        if (NativeAppleSignInSupported())
+            SignOutBefore();
         AppleLoginDeviceForIos();
         return;
     }
+    SignOutBefore();
     CloudLogController::LogEvent({ "AppleLoginForAos" });
     AppleLoginDeviceForAos();
 }
@@ -201,6 +204,8 @@ void PopUp_Login::AppleLoginDeviceForAos()
 }
 
 // No native Apple sign-in service exists on this build's platforms.
+bool PopUp_Login::NativeAppleSignInSupported() { return false; }
+
 void PopUp_Login::AppleLoginDeviceForIos()
 {
     Log::Error("error => PopUp_Login.AppleLoginDeviceForIos() / native Apple sign-in is not supported here");

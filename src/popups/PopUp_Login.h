@@ -45,6 +45,8 @@ public:
     void GoogleLogin();
     void AppleLogin();
     void AppleLoginDeviceForIos();
+    // Whether the platform has its own Apple sign-in (an iPhone's).
+    static bool NativeAppleSignInSupported();
     void AppleLoginDeviceForAos();
     void Logout();
     void GoogleLoginCallback(bool isSuccess, const std::string& exception, const std::string& userId);

@@ -9,8 +9,12 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "popups/AlertCatalogue.h"
+#include "popups/TextConfigs.h"
 #include "rewards/SmartShopWebRequest.h"
 #include "ui/UIUtil.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -26,6 +30,26 @@ void RunFollowUp(AlertFollowUp followUp)
         Main::_main->InitNetworkCall();
     else if (followUp == AlertFollowUp::ShowNoticeWebView && WebViewController::instance)
         WebViewController::instance->ShowNoticeWebView();
+}
+
+// A game started from a source checkout (a folder above the binary holds ".git" and "run") is
+// updated there; any other is the installed package.
+bool RunsFromSourceCheckout()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    for (std::filesystem::path folder = self.parent_path(); folder != folder.parent_path();
+         folder = folder.parent_path())
+        if (std::filesystem::exists(folder / ".git", error) && std::filesystem::exists(folder / "run", error))
+            return true;
+    return false;
+}
+
+bool IsUpdate(AlertPopUpType type)
+{
+    return type == AlertPopUpType::Force_Update || type == AlertPopUpType::Recommended_Update;
 }
 
 } // namespace
@@ -46,7 +70,12 @@ void Popup_Alert::SetString(AlertPopUpType type)
     const AlertEntry entry = AlertCatalogue::Entry(type);
     UIUtil::Show(btn_Close, entry.showCloseButton);
     UIUtil::SetText(label_Title, entry.title);
-    UIUtil::SetText(label_Comment, entry.comment);
+    // Without a store the button cannot take the player to the update: the alert says how to get it.
+    if (IsUpdate(type) && FN::_Market_URL().empty())
+        UIUtil::SetText(label_Comment,
+            RunsFromSourceCheckout() ? TextConfigs::Update_HowTo_Source() : TextConfigs::Update_HowTo_Packaged());
+    else
+        UIUtil::SetText(label_Comment, entry.comment);
     UIUtil::SetText(label_BtnTry, entry.buttonLabel);
 }
 

@@ -48,6 +48,11 @@ constexpr TextRow kRows[] = {
     { "Recommended_Update_Title", "최신버전 업데이트", "New version is Available" },
     { "Recommended_Update_Comment", "앱의 최신버전이 등록되었습니다.\n최신버전으로\n업데이트 하시겠습니까?",
         "Tumbleshot update\nversion is available. Click\nbelow for download." },
+    // In place of the update comments when no store address is set.
+    { "Update_HowTo_Packaged", "터미널에서\nsudo apt update\nsudo apt upgrade\n를 실행해 업데이트하세요.",
+        "To update, run\nsudo apt update\nsudo apt upgrade\nin a terminal." },
+    { "Update_HowTo_Source", "게임 폴더에서\ngit pull 후 ./run 을\n실행해 업데이트하세요.",
+        "To update, run\ngit pull and then ./run\nin the game's folder." },
     // Title and game-over screens.
     { "_Play", "시작", "PLAY" },
     { "_PlaySkip", "{0} 부터 시작", "{0} PLAY" },
@@ -233,6 +238,8 @@ const std::string& TextConfigs::Force_Update_Title() { return Get("Force_Update_
 const std::string& TextConfigs::Force_Update_Comment() { return Get("Force_Update_Comment"); }
 const std::string& TextConfigs::Recommended_Update_Title() { return Get("Recommended_Update_Title"); }
 const std::string& TextConfigs::Recommended_Update_Comment() { return Get("Recommended_Update_Comment"); }
+const std::string& TextConfigs::Update_HowTo_Packaged() { return Get("Update_HowTo_Packaged"); }
+const std::string& TextConfigs::Update_HowTo_Source() { return Get("Update_HowTo_Source"); }
 const std::string& TextConfigs::_Play() { return Get("_Play"); }
 const std::string& TextConfigs::_PlaySkip() { return Get("_PlaySkip"); }
 const std::string& TextConfigs::_Rating() { return Get("_Rating"); }

@@ -46,6 +46,8 @@ public:
     static const std::string& Force_Update_Comment();
     static const std::string& Recommended_Update_Title();
     static const std::string& Recommended_Update_Comment();
+    static const std::string& Update_HowTo_Packaged();
+    static const std::string& Update_HowTo_Source();
 
     // Title and game-over screens.
     static const std::string& _Play();

@@ -370,6 +370,8 @@ Popup_Backup& BuildBackup(GameObject& layer)
     backup._closeBtn = &CloseCross(backup, main, "_closeBtn", { 400, 380, 0 });
     backup._loadingObject = &Sprite(object, "_loadingObject", Shape::Ring, 120, 120, { 0, -20, 0 }, kTextDepth);
     backup._loadingObject->lineWidth(10);
+    // A plain ring looks the same at every angle: the dot on it (painted with it) shows the turn.
+    Sprite(backup._loadingObject->gameObject(), "dot", Shape::Circle, 28, 28, { 0, 55, 0 }, kTextDepth);
     backup._texture_FrameParts.push_back(backup._loadingObject);
     backup._loadingObject->gameObject().SetActive(false);
     BuildInnerAlert(backup, object);

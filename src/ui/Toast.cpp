@@ -52,6 +52,14 @@ void Toast::Show(const std::string& text)
     toast._task = Scheduler::Start(toast, toast.Thread_Show());
 }
 
+void Toast::Hide()
+{
+    if (!_instance)
+        return;
+    _instance->_task.Stop();
+    _instance->gameObject().SetActive(false);
+}
+
 const std::string& Toast::text() const { return _label->text(); }
 
 bool Toast::shown() const { return gameObject().activeSelf(); }

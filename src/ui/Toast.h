@@ -20,6 +20,8 @@ public:
     static Toast* _instance;
     // Shows `text`; the note is made under the UI root the first time. Nothing without a UI.
     static void Show(const std::string& text);
+    // Takes the note off the screen at once (nothing when none is shown).
+    static void Hide();
 
     const std::string& text() const;
     bool shown() const;

@@ -2,6 +2,7 @@
 #include "app/RunnerFixture.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -175,6 +176,9 @@ TEST_F(RunnerCommands, FailingCommandPrintsAnErrorAndExitsNonZero)
         std::string mentioned; // the message must say this
     };
     const std::string missingFolder = Path("no-such-folder").string() + "/shot.png";
+    // As root a rename would put the picture in place of a device such as /dev/full.
+    const std::string pipe = Path("pipe.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const FailCase cases[] = {
         { "jump 3", "unknown command" },
         { "frames ten", "frames" },
@@ -191,6 +195,7 @@ TEST_F(RunnerCommands, FailingCommandPrintsAnErrorAndExitsNonZero)
         { "key home", "key" },
         { "screenshot", "screenshot" },
         { "screenshot " + missingFolder, "screenshot" },
+        { "screenshot " + pipe, "screenshot" },
     };
     int n = 0;
     for (const FailCase& c : cases) {
@@ -203,6 +208,9 @@ TEST_F(RunnerCommands, FailingCommandPrintsAnErrorAndExitsNonZero)
         EXPECT_NE(r.errors.find("line 3"), std::string::npos) << Describe(r);
         EXPECT_NE(r.errors.find(c.mentioned), std::string::npos) << Describe(r);
     }
+    struct stat info { };
+    ASSERT_EQ(::lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(RunnerCommands, BadCommandLineIsRefused)

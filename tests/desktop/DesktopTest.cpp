@@ -1,3 +1,4 @@
+#include "XdoToolText.h"
 #include "app/RunnerProcess.h"
 #include "support/ReadText.h"
 #include "support/XvfbDisplay.h"
@@ -9,6 +10,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,14 +34,8 @@ int Stop(ChildProcess& game)
     return game.Wait(kPatience).code;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using XdoToolText::Geometry;
+using XdoToolText::Lines;
 
 class Desktop : public ::testing::Test {
 protected:
@@ -104,6 +100,18 @@ TEST_F(Desktop, ASecondGameOnOneDataFolderExitsTwoAndTouchesNothing)
     EXPECT_EQ(Snapshot(data), before);
     first.CloseInput();
     EXPECT_TRUE(first.Wait().exited);
+}
+
+// With no display there is no window to play in: a clear error and an exit, not a game that
+// runs unseen.
+TEST_F(Desktop, AWindowStartWithoutADisplayFailsWithOneClearLine)
+{
+    ChildProcess game({ "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", TUMBLESHOT_BINARY,
+                          "--data-dir", (_dir / "data").string(), "--network", "off" },
+        ChildProcess::ToFiles(_dir / "out", _dir / "err"));
+    EXPECT_EQ(game.Wait(kPatience).code, 1);
+    EXPECT_NE(ReadText(_dir / "err").find("no display to open the window on"), std::string::npos)
+        << ReadText(_dir / "err");
 }
 
 TEST_F(Desktop, InstallPutsTheGameTheMenuEntryAndTheIconsInPlace)
@@ -172,19 +180,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return "";
-    }
-
-    // X, Y, WIDTH and HEIGHT of the window.
-    static std::map<std::string, int> Geometry(const std::string& window)
-    {
-        std::map<std::string, int> values;
-        for (const std::string& line :
-            Lines(ChildProcess::Output({ "xdotool", "getwindowgeometry", "--shell", window }))) {
-            const auto equals = line.find('=');
-            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW" && line.substr(0, equals) != "SCREEN")
-                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-        }
-        return values;
     }
 
     // Once the window has settled (mapped and drawn); then a moment for the game to read it.

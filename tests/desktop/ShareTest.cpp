@@ -149,7 +149,14 @@ TEST_F(DesktopShare, APictureGoesToPicturesAndTheClipboardAndTheTextToTheClipboa
     ::setenv("PATH", savedPath.c_str(), 1);
     const std::vector<fs::path> second = Pictures(folder);
     ASSERT_EQ(second.size(), 2u);
-    EXPECT_TRUE(FileBytes(first[0]) == FileBytes(second[0]) || FileBytes(first[0]) == FileBytes(second[1]));
+    // The same screen again: the first share's note, still shown low on the screen, is not in the
+    // picture (the game-over screen above it still moves).
+    const fs::path added = second[0] == first[0] ? second[1] : second[0];
+    const Picture again = Decode(added);
+    ASSERT_EQ(again.rgba.size(), kept.rgba.size());
+    const std::size_t lowerHalf = again.rgba.size() / 2;
+    EXPECT_TRUE(std::equal(again.rgba.begin() + lowerHalf, again.rgba.end(), kept.rgba.begin() + lowerHalf))
+        << "the lower half of the second picture differs from the first";
     EXPECT_EQ(ToastText(), "Saved to Pictures");
     EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
         return line.find("ShareSheet / nothing was put on the clipboard: cannot start xclip") != std::string::npos;

@@ -60,7 +60,11 @@ const char* Name(Hostile h)
 
 // Each file of a data folder, below DIR.
 const char* const kFiles[] = { "data/d1", "data/d2", "data/PromoCondition", "data/g", "data/settings", "config/prefs",
-    "cache/fonts", "state/game.log" };
+    "cache/fonts", "state/game.log", "data/lock" };
+
+// The one-instance guard: a game that cannot hold it does not start (exit 1), as a second game
+// on the folder would go unnoticed.
+bool RefusesTheStart(const std::string& file) { return file == "data/lock"; }
 
 std::string Bytes(const fs::path& path)
 {
@@ -99,6 +103,7 @@ void PrepareDataFolder(const fs::path& root)
     ASSERT_TRUE(font);
     FontLocationCache(AppFolders::Cache() / "fonts").Store("NanumBarunGothic#ko", *font);
     AtomicFile::Write(AppFolders::State() / "game.log", std::string_view("[info] the run before\n"));
+    AtomicFile::Write(AppFolders::Data() / "lock", std::string_view(""));
     for (const char* file : kFiles)
         ASSERT_TRUE(fs::is_regular_file(root / file)) << file;
 }
@@ -150,8 +155,9 @@ struct Outcome {
     std::string errors;
 };
 
-// The game (as the unprivileged user when asked), until it ends or the deadline passes.
-Outcome Start(const fs::path& binary, const fs::path& root, bool unprivileged)
+// The game (as the unprivileged user when asked), until it ends or the deadline passes; its
+// standard error goes to `errors` (by default beside `root`).
+Outcome Start(const fs::path& binary, const fs::path& root, bool unprivileged, fs::path errors = {})
 {
     std::vector<std::string> args;
     if (unprivileged)
@@ -160,7 +166,8 @@ Outcome Start(const fs::path& binary, const fs::path& root, bool unprivileged)
         { binary.string(), std::string("--headless"), std::string("--autoplay"), std::string("--turns"),
             std::string("7"), std::string("--data-dir"), root.string(), std::string("--network"), std::string("off") })
         args.push_back(a);
-    const fs::path errors = root.parent_path() / "stderr";
+    if (errors.empty())
+        errors = root.parent_path() / "stderr";
     ChildProcess::Options options;
     options.error = ChildProcess::Stream::File(errors.string());
     ChildProcess game(args, options);
@@ -190,6 +197,15 @@ void ChangeOwner(const fs::path& folder, uid_t uid)
     ::lchown(folder.c_str(), uid, uid);
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         ::lchown(entry.path().c_str(), uid, uid);
+}
+
+// `root` and every folder below it.
+void SetFolderModes(const fs::path& root, mode_t mode)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory())
+            ::chmod(entry.path().c_str(), mode);
+    ::chmod(root.c_str(), mode);
 }
 
 } // namespace
@@ -231,7 +247,7 @@ TEST(HostileFolders, EveryFileTheGameTouchesSurvivesWhatCanStandAtItsPlace)
 
             const Outcome result = Start(binary, data, root);
             ASSERT_TRUE(result.finished) << "the start-up did not finish:\n" << result.errors;
-            EXPECT_EQ(result.code, 0) << result.errors;
+            EXPECT_EQ(result.code, RefusesTheStart(file) ? 1 : 0) << result.errors;
             const bool rotated = hostile == Hostile::Unreadable && std::string(file) == "state/game.log";
             // The log is never read: a file it may not read is simply kept as the previous run's.
             EXPECT_EQ(LinesNaming(result.errors, path.string()), rotated ? 0 : 1) << result.errors;
@@ -249,6 +265,38 @@ TEST(HostileFolders, EveryFileTheGameTouchesSurvivesWhatCanStandAtItsPlace)
             }
         }
     }
+}
+
+// A data folder the game could save nothing in is a clear error before anything is played: a
+// file named as the folder, a folder of the system's, and earlier folders it may no longer write
+// (as the unprivileged user: root writes anywhere).
+TEST(HostileFolders, ADataFolderThatCannotBeWrittenStopsTheStart)
+{
+    const bool root = ::geteuid() == 0;
+    TempFolder folder;
+    ::chmod(folder.Path().c_str(), 0755);
+    const fs::path binary = folder.Path() / "tumbleshot";
+    fs::copy_file(TUMBLESHOT_BINARY, binary);
+    ::chmod(binary.c_str(), 0755);
+    const fs::path file = folder.Path() / "a-file";
+    std::ofstream(file) << "not a folder";
+    const fs::path earlier = folder.Path() / "earlier";
+    ASSERT_NO_FATAL_FAILURE(PrepareDataFolder(earlier));
+    ChangeOwner(earlier, root ? kNobody : ::geteuid());
+    SetFolderModes(earlier, 0500);
+
+    for (const fs::path& dataDir : { file, fs::path("/proc/self"), earlier }) {
+        SCOPED_TRACE(dataDir.string());
+        const auto before = Snapshot(earlier);
+        const Outcome result = Start(binary, dataDir, root, folder.Path() / "stderr");
+        ASSERT_TRUE(result.finished) << result.errors;
+        EXPECT_EQ(result.code, 1) << result.errors;
+        EXPECT_NE(result.errors.find("tumbleshot: the data folders under " + dataDir.string()), std::string::npos)
+            << result.errors;
+        EXPECT_EQ(Snapshot(earlier), before);
+    }
+    EXPECT_EQ(Bytes(file), "not a folder");
+    SetFolderModes(earlier, 0700);
 }
 
 // The one row a start of the real game cannot set up: the file is there when it is checked and

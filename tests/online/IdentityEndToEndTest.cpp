@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -49,10 +50,12 @@ protected:
             GTEST_SKIP() << "the service has no identity routes yet (/api/v1/identity/ready answers 404)";
     }
 
-    std::vector<nlohmann::json> Run(const std::string& script, const std::string& dataDir = "game")
+    std::vector<nlohmann::json> Run(
+        const std::string& script, const std::string& dataDir = "game", const std::vector<std::string>& extra = {})
     {
-        const std::vector<std::string> args
+        std::vector<std::string> args
             = { "--data-dir", (_folder.Path() / dataDir).string(), "--lang", "en", "--service", service.Url() };
+        args.insert(args.end(), extra.begin(), extra.end());
         const auto result = RunnerProcess::Run(args, script + "quit\n", _folder.Path() / "stderr");
         EXPECT_TRUE(result.exit.exited && result.exit.code == 0) << result.errors.substr(0, 3000);
         std::vector<nlohmann::json> dumps;
@@ -100,6 +103,20 @@ TEST_F(IdentityRunner, BothProvidersShowBothMarksAndASecondStartIsStillSignedIn)
     const auto again = Run("until login=true max 600\ndump\n");
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]["userId"], userId);
+}
+
+// The iPhone profile has no Apple sign-in of its own: its Apple button says so and signs the
+// player out of nothing.
+TEST_F(IdentityRunner, OnTheIPhoneProfileTheAppleButtonSignsNobodyOut)
+{
+    const auto dumps = Run(std::string(kToTitle)
+            + "click Login\nframes 40\nsignin ivy@example.com google pw-5\nframes 40\nclick _alertOkBtn\nframes 40\n"
+              "click _appleLoginBtn\nframes 40\ndump\n",
+        "game", { "--platform", "iphone" });
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0]["login"]);
+    EXPECT_EQ(dumps[0]["email"], "ivy@example.com");
+    EXPECT_TRUE(Has(dumps[0]["events"], "AppleLoginForIos"));
 }
 
 TEST_F(IdentityRunner, SigningOutWhileSignedOutSaysSoAndSignOutForgetsTheAccount)
@@ -203,11 +220,17 @@ TEST_F(IdentityRunner, ASignedInGameReportsItsRankingBacksUpTheBestAndAFreshFold
     Admin({ "config", "set", "IsBackUpFeature", "true" });
     const std::vector<std::string> args = { "--data-dir", (_folder.Path() / "played").string(), "--lang", "en",
         "--service", service.Url(), "--autoplay", "--seed", "3" };
-    const auto played = RunnerProcess::Run(args,
-        "frames 120\nsignin lou@example.com google pw-4\nuntil gui=GAMEOVER max 100000\nframes 300\ndump\nquit\n",
-        _folder.Path() / "stderr");
-    ASSERT_EQ(played.lines.size(), 1u) << played.errors.substr(0, 3000);
-    const nlohmann::json over = nlohmann::json::parse(played.lines[0], nullptr, false);
+    // A whole game played by the autoplayer: far longer than a scripted run, above all under the
+    // sanitizers, so it gets minutes rather than the usual patience.
+    constexpr std::chrono::minutes kWholeGame { 3 };
+    RunnerProcess game(args, _folder.Path() / "stderr");
+    ASSERT_TRUE(game.Send(
+        "frames 120\nsignin lou@example.com google pw-4\nuntil gui=GAMEOVER max 100000\nframes 300\ndump\nquit"));
+    game.CloseInput();
+    const std::vector<std::string> lines = game.ReadAll(kWholeGame);
+    EXPECT_TRUE(game.Wait(kWholeGame).exited);
+    ASSERT_EQ(lines.size(), 1u) << game.Errors().substr(0, 3000);
+    const nlohmann::json over = nlohmann::json::parse(lines[0], nullptr, false);
     ASSERT_TRUE(over["login"]);
     const int best = over["best"];
     ASSERT_GT(best, 1);

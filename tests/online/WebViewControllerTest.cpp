@@ -83,7 +83,9 @@ TEST(WebViewMargins, SquarePagesAndFractionsOfTheScreen)
         { "square, wide", "square", 0.3, 0.3, 0.3, 0.3, 1920, 1080, { 420, 0, 420, 0 } },
         { "square, odd gap", "square", 0, 0, 0, 0, 1080, 1921, { 0, 420, 0, 420 } },
         { "fractions", "full", 0.25, 0.125, 0.25, 0.375, 1080, 1920, { 270, 240, 270, 720 } },
-        { "above 0.45 is 0.45", "full", 0.9, 2, 0.45, 0.45, 1000, 2000, { 450, 900, 450, 900 } },
+        { "a right half", "full", 0.5, 0, 0, 0, 1000, 2000, { 500, 0, 0, 0 } },
+        { "a bottom strip", "full", 0, 0.7, 0.1, 0.05, 1000, 2000, { 0, 1400, 100, 100 } },
+        { "pairs above 0.9 shrink together", "full", 0.9, 2, 0.45, 0.45, 1000, 2000, { 600, 1241, 300, 558 } },
         { "negative, NaN and infinite are 0", "full", -0.2, kNaN, kInf, -kInf, 1080, 1920, { 0, 0, 0, 0 } },
     };
     for (const MarginCase& c : cases) {

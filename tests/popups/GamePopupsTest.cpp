@@ -1,12 +1,15 @@
 #include "PopupFixture.h"
 
 #include "online/FN.h"
+#include "platform/ui/UIDrawList.h"
 #include "popups/PopUp_Revive.h"
 #include "popups/PopUp_Setting.h"
 #include "popups/Popup_Alert.h"
+#include "popups/Popup_Backup.h"
 #include "rewards/ReviveController.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -91,6 +94,26 @@ TEST_F(GamePopupsTest, SettingsShowTheChosenOptionGreenAndStoreEveryToggleAtOnce
     UserData::Initialize();
     EXPECT_FALSE(UserData::_OnSound());
     EXPECT_TRUE(UserData::_ShowContactPoint());
+}
+
+// A plain ring looks the same at every angle: the backup spinner has a part that moves as it
+// turns, so a player sees it turn.
+TEST_F(GamePopupsTest, TheBackupSpinnerShowsItsTurn)
+{
+    UISprite& spinner = *static_cast<Popup_Backup&>(*Manager().Backup)._loadingObject;
+    Manager().Backup->gameObject().SetActive(true);
+    spinner.gameObject().SetActive(true);
+    // Where the shapes of the spinner are drawn, at a turn of `degrees`.
+    const auto centres = [&](float degrees) {
+        spinner.gameObject().transform().localRotationZ(degrees);
+        std::vector<std::pair<int, int>> found;
+        for (const auto& item : _uiRoot->BuildDrawList().items())
+            if (item.kind == UIDrawList::Item::Kind::Shape)
+                found.emplace_back(
+                    static_cast<int>(std::lround(item.matrix.tx)), static_cast<int>(std::lround(item.matrix.ty)));
+        return found;
+    };
+    EXPECT_NE(centres(0), centres(90));
 }
 
 TEST_F(GamePopupsTest, DarkModeRecoloursThePopupItselfAtOnce)

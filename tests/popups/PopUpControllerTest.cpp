@@ -131,6 +131,32 @@ TEST_F(PopUpControllerTest, TwoAlertsRaisedInOneFrameShowOneAfterTheOther)
     EXPECT_TRUE(PopUpController::AlertStackList->empty());
 }
 
+// With no store address the update alerts' button cannot lead to the update: they say how to
+// get it (from this source checkout: git pull and ./run); with one they keep their comment.
+TEST_F(PopUpControllerTest, WithoutAStoreAddressTheUpdateAlertsSayHowToUpdate)
+{
+    struct UpdateCase {
+        AlertPopUpType type;
+        const char* market;
+        std::string comment;
+    };
+    const UpdateCase cases[] = {
+        { AlertPopUpType::Force_Update, "", TextConfigs::Update_HowTo_Source() },
+        { AlertPopUpType::Recommended_Update, "", TextConfigs::Update_HowTo_Source() },
+        { AlertPopUpType::Recommended_Update, "https://store.example/tumbleshot",
+            TextConfigs::Recommended_Update_Comment() },
+    };
+    for (const UpdateCase& c : cases) {
+        SCOPED_TRACE(AlertPopUpTypeName(c.type));
+        FN::_Market_URL(c.market);
+        static_cast<Popup_Alert*>(Manager()._alert)->SetString(c.type);
+        EXPECT_EQ(Object("label_Comment").GetComponent<UILabel>()->text(), c.comment);
+    }
+    EXPECT_NE(TextConfigs::Update_HowTo_Source().find("git pull"), std::string::npos);
+    EXPECT_NE(TextConfigs::Update_HowTo_Packaged().find("apt"), std::string::npos);
+    FN::_Market_URL("");
+}
+
 TEST_F(PopUpControllerTest, TheAlertQueueIsBoundedAndAlwaysTakesAForceUpdate)
 {
     using T = AlertPopUpType;

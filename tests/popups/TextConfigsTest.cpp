@@ -89,6 +89,8 @@ const GetterCase kGetters[] = {
     { "Force_Update_Comment", &TextConfigs::Force_Update_Comment },
     { "Recommended_Update_Title", &TextConfigs::Recommended_Update_Title },
     { "Recommended_Update_Comment", &TextConfigs::Recommended_Update_Comment },
+    { "Update_HowTo_Packaged", &TextConfigs::Update_HowTo_Packaged },
+    { "Update_HowTo_Source", &TextConfigs::Update_HowTo_Source },
     { "_Play", &TextConfigs::_Play },
     { "_PlaySkip", &TextConfigs::_PlaySkip },
     { "_Rating", &TextConfigs::_Rating },

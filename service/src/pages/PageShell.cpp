@@ -63,7 +63,7 @@ const char* const kStyle
       "body.notice main>*{width:100%;max-width:40rem;margin-left:auto;margin-right:auto}"
       ".kicker{margin:0 0 .5em}.badge{font-size:.8em;font-weight:bold;color:#8a5a00;background:#ffb70333;"
       "border-radius:1em;padding:.15em .8em}"
-      "body.notice h1{margin:0 0 .6em;font-size:1.45em;line-height:1.25}"
+      "body.notice h1{margin-top:0;margin-bottom:.6em;font-size:1.45em;line-height:1.25}"
       "body.notice .text{white-space:pre-line;font-size:1.05em;overflow-wrap:anywhere;flex:1}"
       "body.notice .primary{margin-top:1em;flex:none}"
       "footer{display:flex;border-top:1px solid #d8d4c8;background:#fff}"

@@ -16,7 +16,9 @@ public:
     static void Write(Level level, std::string_view message);
 
     // Keeps the previous run's file as "<path>.1" (only a regular file is moved) and creates a
-    // new one, never through a link; anything else at `path` leaves the log on stderr only.
+    // new one, never through a link; anything else at `path` leaves the log on stderr only. Lines
+    // in the file begin with their UTC time; a file that reaches 4 MiB is kept as "<path>.1" and
+    // started again.
     static void OpenFile(const std::filesystem::path& path);
     static void CloseFile();
     // stderr output on or off (tests keep it quiet).

@@ -1,11 +1,10 @@
 #include "platform/engine/InstanceLock.h"
 
-#include "platform/core/Log.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 InstanceLock::~InstanceLock()
@@ -14,24 +13,30 @@ InstanceLock::~InstanceLock()
         ::close(_fd);
 }
 
-bool InstanceLock::Acquire(const std::filesystem::path& folder)
+InstanceLock::Outcome InstanceLock::Acquire(const std::filesystem::path& folder, std::string& reason)
 {
     const std::filesystem::path file = folder / "lock";
-    // O_NOFOLLOW: a link planted in the lock's place is refused, not followed.
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NOFOLLOW: a link planted in the lock's place is refused, not followed; O_NONBLOCK: a pipe
+    // there does not stop the start.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Log::Warning("InstanceLock.Acquire() / cannot open " + file.string() + ": " + std::strerror(errno)
-            + "; a second game on this folder would not be noticed");
-        return true;
+        reason = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return Outcome::Unusable;
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reason = file.string() + " is not a regular file";
+        return Outcome::Unusable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK)
-            return false;
-        Log::Warning("InstanceLock.Acquire() / cannot lock " + file.string() + ": " + std::strerror(error));
-        return true;
+            return Outcome::Held;
+        reason = "cannot lock " + file.string() + ": " + std::strerror(error);
+        return Outcome::Unusable;
     }
     _fd = fd;
-    return true;
+    return Outcome::Taken;
 }

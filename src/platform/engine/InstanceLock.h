@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 // One running game per data folder: an exclusive lock on the file "lock" in the folder, held
 // for the whole run and let go by the system however the process ends.
@@ -18,9 +19,15 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False when another process holds it; the file is then left as it was. A folder where no
-    // lock can be made (read-only, a link in the lock's place) gives one log line and true.
-    bool Acquire(const std::filesystem::path& folder);
+    enum class Outcome {
+        Taken,
+        Held, // by another process; the file is left as it was
+        // No lock can be made (a folder, link or unreadable file in its place, a read-only
+        // folder): the guard would be off, so the game must not start. `reason` says why.
+        Unusable,
+    };
+
+    Outcome Acquire(const std::filesystem::path& folder, std::string& reason);
 
 private:
     int _fd = -1;

@@ -37,22 +37,31 @@ namespace {
 
 std::filesystem::path PlacementFile() { return AppFolders::Config() / "window"; }
 
-void TakeLock(const Runtime::Options& options, InstanceLock& lock)
+void TakeLock(InstanceLock& lock)
 {
-    if (lock.Acquire(AppFolders::Data()))
+    std::string reason;
+    switch (lock.Acquire(AppFolders::Data(), reason)) {
+    case InstanceLock::Outcome::Taken:
         return;
-    const std::string text = "another Tumbleshot is already running on " + AppFolders::Data().string();
-    if (options.display == Runtime::Display::Window)
-        SdlWindowBackend::ShowMessage("Tumbleshot", text);
-    throw InstanceLock::Held(text);
+    case InstanceLock::Outcome::Held:
+        throw InstanceLock::Held("another Tumbleshot is already running on " + AppFolders::Data().string());
+    case InstanceLock::Outcome::Unusable:
+        break;
+    }
+    throw Runtime::Refused(reason + "; a second game on this folder would not be noticed");
 }
 
 void BringUpPlatform(const Runtime::Options& options, InstanceLock& lock)
 {
-    AppFolders::Initialize(options.dataDir);
+    const bool foldersUsable = AppFolders::Initialize(options.dataDir);
     PicturesFolder::Initialize(options.dataDir);
     if (options.keepFiles) {
-        TakeLock(options, lock);
+        // A game that could save nothing would look like it plays and lose every turn.
+        if (!foldersUsable)
+            throw Runtime::Refused("the data folders under "
+                + (options.dataDir ? options.dataDir->string() : AppFolders::Data().parent_path().string())
+                + " cannot be made or written");
+        TakeLock(lock);
         Log::OpenFile(AppFolders::State() / "game.log");
         FontLocator::UseCache(AppFolders::Cache() / "fonts");
         Settings::Load(AppFolders::Data() / "settings");
@@ -247,6 +256,12 @@ void Runtime::RunFrame(float realDelta)
     _engine->RunFrame(realDelta);
     _audio->Update(realDelta);
     SaveWriter::Instance().EndFrame();
+}
+
+void Runtime::ShowRefusal(const std::string& text)
+{
+    constexpr int kShownSeconds = 10;
+    SdlWindowBackend::ShowMessage("Tumbleshot", text, kShownSeconds);
 }
 
 bool Runtime::QuitRequested() const { return _engine->QuitRequested() || Device::QuitRequested(); }

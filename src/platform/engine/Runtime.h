@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,15 @@ public:
         std::function<void(Engine&)> buildScene;
     };
 
-    // Throws InstanceLock::Held, having touched no file, when another game runs on the folders
-    // (a window build also says so in a message box).
+    // The run cannot start: its data folders cannot be made or written, or their lock cannot be
+    // made (so a second game on them would go unnoticed).
+    class Refused : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Throws InstanceLock::Held, having touched no file, when another game runs on the folders,
+    // and Refused when keepFiles is set and the folders or their lock cannot be used.
     explicit Runtime(const Options& options);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -67,6 +75,9 @@ public:
     // The window's own loop until it is closed or the game quits; 1 when there is no window.
     int RunWindow();
     bool QuitRequested() const;
+    // A start that was refused, told in a desktop message box that closes by itself after a while
+    // (for a start from a menu, where nobody reads the console).
+    static void ShowRefusal(const std::string& text);
 
     Engine& engine() { return *_engine; }
     // Draws the scene into the window or the picture in memory; nothing without a display.

@@ -72,7 +72,9 @@ std::optional<std::filesystem::path> PicturesFolder::FromUserDirs(
         if (line.rfind(kKey, 0) != 0)
             continue;
         const std::optional<std::string> value = Unquote(line.substr(kKey.size()));
-        if (const auto folder = value ? Resolve(*value, home) : std::nullopt)
+        const auto folder = value ? Resolve(*value, home) : std::nullopt;
+        // The root folder is nobody's pictures folder: the game would write into it.
+        if (folder && folder->lexically_normal() != folder->root_path())
             found = folder->lexically_normal();
     }
     return found;

@@ -14,8 +14,8 @@ public:
     static const std::filesystem::path& Path();
 
     // XDG_PICTURES_DIR as user-dirs.dirs gives it: the last assignment counts, its value quoted
-    // and either absolute or "$HOME/..." (a bare "$HOME" is the home folder itself). Nothing for a
-    // file without a usable assignment.
+    // and either absolute or "$HOME/..." (a bare "$HOME" is the home folder itself; the root folder
+    // is not usable). Nothing for a file without a usable assignment.
     static std::optional<std::filesystem::path> FromUserDirs(std::string_view text, const std::filesystem::path& home);
     // The folder given the home folder and the contents of user-dirs.dirs, if there is one.
     static std::filesystem::path Choose(const std::filesystem::path& home, std::optional<std::string_view> userDirs);

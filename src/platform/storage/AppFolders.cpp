@@ -33,7 +33,7 @@ AppFolders::Folders& AppFolders::Current()
     return folders;
 }
 
-void AppFolders::Initialize(std::optional<std::filesystem::path> dataDirOverride)
+bool AppFolders::Initialize(std::optional<std::filesystem::path> dataDirOverride)
 {
     Folders& folders = Current();
     if (dataDirOverride) {
@@ -51,8 +51,16 @@ void AppFolders::Initialize(std::optional<std::filesystem::path> dataDirOverride
         folders._cache = BaseFolder("XDG_CACHE_HOME", ".cache") / "tumbleshot";
         folders._state = BaseFolder("XDG_STATE_HOME", ".local/state") / "tumbleshot";
     }
-    for (const auto* folder : { &folders._data, &folders._config, &folders._cache, &folders._state })
-        CreatePrivateFolder(*folder);
+    bool usable = true;
+    for (const auto* folder : { &folders._data, &folders._config, &folders._cache, &folders._state }) {
+        if (!CreatePrivateFolder(*folder)) {
+            usable = false;
+        } else if (::access(folder->c_str(), W_OK | X_OK) != 0) {
+            Log::Warning("AppFolders.Initialize() / " + folder->string() + ": " + std::strerror(errno));
+            usable = false;
+        }
+    }
+    return usable;
 }
 
 const std::filesystem::path& AppFolders::Data() { return Current()._data; }

@@ -10,8 +10,9 @@ class AppFolders {
 public:
     // Without an override: $XDG_DATA_HOME/tumbleshot and so on (a relative XDG value is ignored
     // and the default under $HOME is used). With an override DIR: DIR/data, DIR/config, DIR/cache,
-    // DIR/state. Missing folders are created with mode 0700; a failure is logged.
-    static void Initialize(std::optional<std::filesystem::path> dataDirOverride);
+    // DIR/state. Missing folders are created with mode 0700; a failure is logged. False when a
+    // folder cannot be made or is not one this process may write.
+    static bool Initialize(std::optional<std::filesystem::path> dataDirOverride);
 
     static const std::filesystem::path& Data();
     static const std::filesystem::path& Config();

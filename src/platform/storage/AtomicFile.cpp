@@ -122,7 +122,11 @@ bool AtomicFile::CommitQuietly(Temporary& temporary, const std::filesystem::path
     temporary.fd = -1;
     if (::close(fd) != 0)
         return fail("close", errno);
-    // rename() replaces a link at the target itself, never what it points at.
+    // rename() replaces a link at the target itself, never what it points at; a device, pipe or
+    // socket stays (as root a rename would put a file in place of /dev/full).
+    struct stat info { };
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode))
+        return fail("rename over a non-regular file", EPERM);
     if (::rename(temporary.path.c_str(), target.c_str()) != 0)
         return fail("rename", errno);
     temporary.path.clear();

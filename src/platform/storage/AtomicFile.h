@@ -19,7 +19,8 @@ public:
         std::filesystem::path path;
     };
 
-    // Writes a unique temporary file beside `path`, flushes it to disk and renames it over `path`.
+    // Writes a unique temporary file beside `path`, flushes it to disk and renames it over `path`
+    // (over a regular file or a link only: a device, pipe or socket at `path` fails the write).
     // False (and one log line) on any failure; the old file is then kept.
     static bool Write(const std::filesystem::path& path, std::span<const std::byte> bytes);
     static bool Write(const std::filesystem::path& path, std::string_view bytes);

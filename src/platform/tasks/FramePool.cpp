@@ -77,7 +77,8 @@ void FramePool::Free(void* block, std::size_t size) noexcept
     --gPool.inUse;
     const std::size_t c = ClassOf(size);
     if (c == kClasses) {
-        ::operator delete(block, size);
+        // The unsized form: clang 14 declares the sized one only with -fsized-deallocation.
+        ::operator delete(block);
         return;
     }
     SizeClass& sc = gPool.classes[c];

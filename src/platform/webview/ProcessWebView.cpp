@@ -10,8 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -95,6 +97,7 @@ void ProcessWebView::Start(const Options& options)
         return;
     }
     _socket = ends[0];
+    _readyDeadline = std::chrono::steady_clock::now() + options.readyLimit;
     fcntl(_socket, F_SETFL, fcntl(_socket, F_GETFL) | O_NONBLOCK);
 }
 
@@ -171,6 +174,10 @@ void ProcessWebView::Poll()
     ReadReports();
     if (_closed || !_helper.started())
         return;
+    if (!_ready && std::chrono::steady_clock::now() >= _readyDeadline) {
+        Fail("the helper did not say ready in time");
+        return;
+    }
     if (const std::optional<ChildProcess::Exit> exit = _helper.Poll()) {
         _helper = ChildProcess();
         Fail(exit->exited ? "the helper exited with status " + std::to_string(exit->code)

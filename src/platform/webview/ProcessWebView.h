@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,12 @@ public:
         std::string title = "Tumbleshot";
         // Run once when the view is deleted, after its helper is gone.
         std::function<void()> gone;
+        // A helper that has not said `ready` this long after its start (real time) is given up.
+        std::chrono::milliseconds readyLimit { 10000 };
     };
 
-    // Starts the helper. When it cannot start, one log line, and the closed callback at the
-    // first Poll().
+    // Starts the helper, which the system ends with the game however the game ends. When it
+    // cannot start, one log line, and the closed callback at the first Poll().
     ProcessWebView(ParentSource parent, const WebViewMargins& margins, const Options& options);
     ~ProcessWebView() override;
     ProcessWebView(const ProcessWebView&) = delete;
@@ -78,6 +82,7 @@ private:
     std::string _failure;
     std::string _loaded;
     bool _ready = false;
+    std::chrono::steady_clock::time_point _readyDeadline;
     bool _canGoBack = false;
     bool _closed = false;
 };

@@ -125,6 +125,33 @@ TEST(AtomicFile, NoWriteGoesThroughALinkAndPlantedNamesNeverBlockASave)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(AtomicFile, APipeASocketOrAFolderAtTheTargetIsNeverReplaced)
+{
+    TempFolder folder;
+    const auto path = folder.Path() / "shot.png";
+    const std::pair<const char*, std::function<void()>> planted[] = {
+        { "a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); } },
+        { "a socket", [&] { ASSERT_EQ(::mknod(path.c_str(), S_IFSOCK | 0600, 0), 0); } },
+        { "a folder", [&] { std::filesystem::create_directory(path); } },
+    };
+    for (const auto& [name, plant] : planted) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(path);
+        plant();
+        struct stat before { };
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        LogCapture log;
+        EXPECT_FALSE(AtomicFile::Write(path, std::string_view("png")));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(path.string()), std::string::npos);
+        struct stat after { };
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Temporaries(folder.Path()), 0);
+    }
+}
+
 TEST(AtomicFile, ReadRefusesMissingOversizedAndFolders)
 {
     TempFolder folder;

@@ -123,6 +123,29 @@ TEST_F(UiFixture, DrawListOrdersByPanelThenWidgetDepthAndSkipsInactive)
     EXPECT_EQ(items[1].panelDepth, 2);
 }
 
+// A button that cannot be pressed looks so: it and everything on it are drawn faded.
+TEST_F(UiFixture, ADisabledButtonIsDrawnFadedWithItsParts)
+{
+    int ignored = 0;
+    UIButton& button = MakeButton(root->gameObject(), "b", { 0, 0, 0 }, { 100, 40 }, 0, ignored);
+    GameObject& mark = button.gameObject().CreateChild("mark");
+    mark.AddComponent<UISprite>(UISprite::Shape::Circle).SetDimensions(10, 10);
+    const auto alphas = [&] {
+        std::vector<float> found;
+        for (const auto& item : root->BuildDrawList().items())
+            found.push_back(item.color.a);
+        return found;
+    };
+    EXPECT_EQ(alphas(), (std::vector<float> { 1, 1 }));
+    button.isEnabled(false);
+    const auto faded = alphas();
+    ASSERT_EQ(faded.size(), 2u);
+    for (float a : faded)
+        EXPECT_LT(a, 0.6f);
+    button.isEnabled(true);
+    EXPECT_EQ(alphas(), (std::vector<float> { 1, 1 }));
+}
+
 TEST_F(UiFixture, TweenAlphaRunsOnRealTimeWhilePaused)
 {
     GameObject& o = root->gameObject().CreateChild("fade");

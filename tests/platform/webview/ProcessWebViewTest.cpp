@@ -3,6 +3,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/webview/ProcessWebView.h"
+#include "platform/webview/WebViewProtocol.h"
+#include "support/ReadText.h"
 
 #include <SDL2/SDL.h>
 #include <arpa/inet.h>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Last: Xlib defines macros (None, Bool, Status) that the headers above use as names.
@@ -215,19 +218,25 @@ TEST_F(ProcessWebViewFixture, TheBearerGoesOnTheFirstRequestOnly)
         EXPECT_EQ(line.find("Tok.en"), std::string::npos) << line;
 }
 
-TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+// A loopback port that was free a moment ago: nothing listens there (0 when none was found).
+int FreeLoopbackPort()
 {
-    auto view = Open("webview-failed");
-    // A loopback port that was free a moment ago: nothing listens there.
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const bool found = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(probe);
-    const int port = ntohs(address.sin_port);
+    return found ? ntohs(address.sin_port) : 0;
+}
+
+TEST_F(ProcessWebViewFixture, AFailedLoadIsLoggedWithoutThePlayersId)
+{
+    auto view = Open("webview-failed");
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
     const std::string origin = "http://127.0.0.1:" + std::to_string(port);
     view->LoadURL(origin + "/rankingList/player-id-77?lang=en");
     view->Show();
@@ -308,12 +317,73 @@ TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
     }
 }
 
-TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
+// A stand-in helper that says `ready` when asked to, and then never reads its stdin again.
+std::string DeafHelper(const std::string& name, bool ready)
+{
+    const std::filesystem::path script = world->home / name;
+    std::ofstream(script) << "#!/bin/sh\n" << (ready ? "echo ready\n" : "") << "exec sleep 600\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script.string();
+}
+
+TEST_F(ProcessWebViewFixture, AHelperThatNeverSaysReadyIsGivenUp)
+{
+    ProcessWebView::Options options;
+    options.helperPath = DeafHelper("silent-helper", false);
+    options.readyLimit = 300ms;
+    ProcessWebView view([] { return WebViewParent { 0, 0, 0, 400, 600, 400, 600 }; }, WebViewMargins {}, options);
+    view.onClosed = [this] { ++closes; };
+    EXPECT_TRUE(PollUntil(view, [&] { return closes > 0; }));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("ready"), std::string::npos) << logged.front();
+}
+
+// The helper on its own, spoken to through pipes.
+ChildProcess SpawnHelper()
 {
     ChildProcess::Options pipes;
     pipes.input = ChildProcess::Stream::Pipe();
     pipes.output = ChildProcess::Stream::Pipe();
-    ChildProcess helper({ TUMBLESHOT_WEBVIEW_BINARY }, pipes);
+    return ChildProcess({ TUMBLESHOT_WEBVIEW_BINARY }, pipes);
+}
+
+TEST_F(ProcessWebViewFixture, EachLoadEndsInOneReport)
+{
+    struct LoadCase {
+        const char* name;
+        std::string address;
+        const char* report;
+    };
+    const LoadCase cases[] = {
+        { "a page", Address("/first"), "loaded" },
+        // WebKit never uses port 1: it ends on an empty page without a failure.
+        { "a port WebKit refuses", "http://127.0.0.1:1/", "failed" },
+        { "a refused connection", "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/", "failed" },
+        { "a name that does not resolve", "http://tumbleshot.invalid/", "failed" },
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess helper = SpawnHelper();
+        ASSERT_TRUE(helper.started()) << helper.failure();
+        EXPECT_EQ(helper.ReadLine(30s), "ready");
+        ASSERT_TRUE(helper.Write(WebViewProtocol::Line({ "load", c.address })));
+        std::vector<std::string> ends;
+        // The first end, then a while for any other.
+        for (auto limit = 30000ms; const auto line = helper.ReadLine(limit); limit = 1500ms) {
+            const std::string kind = line->substr(0, line->find(' '));
+            if (kind == "loaded" || kind == "failed")
+                ends.push_back(*line);
+        }
+        ASSERT_EQ(ends.size(), 1u) << testing::PrintToString(ends);
+        EXPECT_EQ(ends.front().rfind(std::string(c.report) + " " + c.address, 0), 0u) << ends.front();
+        helper.CloseInput();
+        helper.Wait(10s);
+    }
+}
+
+TEST_F(ProcessWebViewFixture, TheHelperEndsWhenItsStdinCloses)
+{
+    ChildProcess helper = SpawnHelper();
     ASSERT_TRUE(helper.started()) << helper.failure();
     EXPECT_EQ(helper.ReadLine(30s), "ready");
     helper.CloseInput();

@@ -9,7 +9,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -70,6 +77,16 @@ SdlWindowBackend::Placement FitToDisplay(std::optional<SdlWindowBackend::Placeme
     return placement;
 }
 
+// Without a display SDL falls back to drivers that show nothing; only a player who asked for one
+// (SDL_VIDEODRIVER) gets a window there.
+bool DrawsNowhere()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return invisible && !(asked && std::strcmp(asked, driver) == 0);
+}
+
 // Rows of 32-bit pixels with red, green and blue where ARGB8888 has them.
 bool SameLayoutAsArgb(const SDL_Surface* s)
 {
@@ -91,6 +108,10 @@ SdlWindowBackend::SdlWindowBackend(const Options& options)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SdlWindowBackend / cannot start SDL video: ") + SDL_GetError());
+    } else if (DrawsNowhere()) {
+        _videoStarted = true;
+        Log::Error(std::string("SdlWindowBackend / no display to open the window on (SDL chose its ")
+            + SDL_GetCurrentVideoDriver() + " driver): set DISPLAY or WAYLAND_DISPLAY, or use --headless");
     } else {
         _videoStarted = true;
         _windowed = FitToDisplay(options.placement, options.width, options.height);
@@ -237,7 +258,8 @@ void SdlWindowBackend::PollEvents(const std::function<void(const SDL_Event&)>& f
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        HandleWindowEvent(event);
+        if (HandleWindowEvent(event))
+            continue;
         if (forward)
             forward(event);
     }
@@ -276,8 +298,10 @@ void SdlWindowBackend::ToggleFullscreen()
     Log::Info(
         wanted ? "SdlWindowBackend.ToggleFullscreen() / fullscreen" : "SdlWindowBackend.ToggleFullscreen() / windowed");
     if (_leavingFullscreen) {
+        // A move, unlike a new window, places the inside: SDL takes the frame off again.
+        const SDL_Point frame = FrameSize();
         SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
-        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+        SDL_SetWindowPosition(_window, _windowed.x + frame.x, _windowed.y + frame.y);
     }
     _redraw = true;
 }
@@ -297,9 +321,23 @@ void SdlWindowBackend::RememberWindowed()
             return;
         _leavingFullscreen = false;
     }
+    // SDL reports where the window's inside is, but a new window is put with its frame's corner at
+    // the place asked for: the place kept is the frame's, or each start would add the frame again.
+    const SDL_Point frame = FrameSize();
     SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+    _windowed.x -= frame.x;
+    _windowed.y -= frame.y;
     _windowed.width = width;
     _windowed.height = height;
+}
+
+SDL_Point SdlWindowBackend::FrameSize() const
+{
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) != 0)
+        return { 0, 0 };
+    return { left, top };
 }
 
 SdlWindowBackend::Placement SdlWindowBackend::placement() const
@@ -316,14 +354,34 @@ void SdlWindowBackend::KeepScreenAwake(bool awake)
     awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
 }
 
-void SdlWindowBackend::ShowMessage(const std::string& title, const std::string& text)
+void SdlWindowBackend::ShowMessage(const std::string& title, const std::string& text, int seconds)
 {
-    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // SDL's box waits for its button in a loop of its own: it runs in a child process that is
+    // ended when the time is up.
+    const pid_t child = ::fork();
+    if (child < 0) {
+        Log::Warning(std::string("SdlWindowBackend.ShowMessage() / no message box: ") + std::strerror(errno));
         return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
-    if (!started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (child == 0) {
+        // SDL's box may run in a child of its own: the whole group is ended together.
+        ::setpgid(0, 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+        ::_exit(0);
+    }
+    ::setpgid(child, child);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(-child, SIGKILL);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 void SdlWindowBackend::Raise(Event event)
@@ -332,36 +390,42 @@ void SdlWindowBackend::Raise(Event event)
         onEvent(event);
 }
 
-void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
+bool SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
         _closeRequested = true;
         Raise(Event::CloseRequested);
-        return;
+        return false;
     case SDL_APP_WILLENTERBACKGROUND:
         if (_focused) {
             _focused = false;
             Raise(Event::FocusLost);
         }
-        return;
+        return false;
     case SDL_APP_DIDENTERFOREGROUND:
         if (!_focused) {
             _focused = true;
             Raise(Event::FocusGained);
         }
-        return;
+        return false;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
-        if (!event.key.repeat && (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0)))
+        if (event.key.repeat)
+            return false;
+        if (key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0))
             ToggleFullscreen();
-        return;
+        // On a desktop Escape first leaves fullscreen, as other programs do; the game does not see it.
+        if (key.sym != SDLK_ESCAPE || !fullscreen())
+            return false;
+        ToggleFullscreen();
+        return true;
     }
     case SDL_WINDOWEVENT:
         break;
     default:
-        return;
+        return false;
     }
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -415,4 +479,5 @@ void SdlWindowBackend::HandleWindowEvent(const SDL_Event& event)
     default:
         break;
     }
+    return false;
 }

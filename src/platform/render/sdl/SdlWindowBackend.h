@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Point;
 union SDL_Event;
 
 // The desktop window, resizable: frames are drawn by the same software canvas as the offscreen
@@ -103,11 +104,15 @@ public:
     // False lets the screen saver and display sleep follow the system setting.
     void KeepScreenAwake(bool awake);
 
-    // A desktop message box without a parent window; nothing when there is no display.
-    static void ShowMessage(const std::string& title, const std::string& text);
+    // A desktop message box without a parent window, closed after `seconds` (real time) unless the
+    // player closes it first; nothing when there is no display.
+    static void ShowMessage(const std::string& title, const std::string& text, int seconds);
 
 private:
-    void HandleWindowEvent(const SDL_Event& event);
+    // The window manager's frame on the left and at the top (x, y); 0 without one.
+    SDL_Point FrameSize() const;
+    // True for an event the window keeps to itself (the game never sees it).
+    bool HandleWindowEvent(const SDL_Event& event);
     void Raise(Event event);
     void RememberWindowed();
     void SetIcon(int size, const std::vector<std::uint8_t>& rgba);

@@ -317,11 +317,12 @@ TEST_F(ProcessWebViewFixture, AHelperThatCannotStartClosesTheView)
     }
 }
 
-// A stand-in helper that says `ready` when asked to, and then never reads its stdin again.
+// A stand-in helper that says `ready` when asked to, and then reads nothing for a while; it
+// keeps none of the test's own streams, which would hold the test open after its end.
 std::string DeafHelper(const std::string& name, bool ready)
 {
     const std::filesystem::path script = world->home / name;
-    std::ofstream(script) << "#!/bin/sh\n" << (ready ? "echo ready\n" : "") << "exec sleep 600\n";
+    std::ofstream(script) << "#!/bin/sh\n" << (ready ? "echo ready\n" : "") << "exec sleep 5 2>/dev/null\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script.string();
 }

@@ -1,6 +1,7 @@
 #include "XdoToolText.h"
 #include "app/RunnerProcess.h"
 #include "support/ReadText.h"
+#include "support/StopGame.h"
 #include "support/XvfbDisplay.h"
 
 #include "platform/core/ChildProcess.h"
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::chrono::seconds kPatience { 20 };
-
-// SIGTERM (SDL turns it into a window close), then the exit code; -1 when it did not exit.
-int Stop(ChildProcess& game)
-{
-    game.Signal(SIGTERM);
-    return game.Wait(kPatience).code;
-}
 
 using XdoToolText::Geometry;
 using XdoToolText::Lines;
@@ -202,7 +196,7 @@ TEST_F(DesktopWindow, AStartPrintsOnlyTheGamesOwnWarnings)
     auto game = StartGame();
     ASSERT_FALSE(WindowOf(*game).empty());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(Stop(*game), 0);
+    EXPECT_EQ(StopGame(*game), 0);
     for (const std::string& line : Lines(ReadText(_dir / "game.err"))) {
         SCOPED_TRACE(line);
         EXPECT_TRUE(line.rfind("[warning] ", 0) == 0 || line.rfind("[error] ", 0) == 0);
@@ -222,7 +216,7 @@ TEST_F(DesktopWindow, TheWindowHasTheLaunchersClassAndAnIcon)
     EXPECT_EQ(geometry.at("WIDTH"), geometry.at("HEIGHT") * 9 / 16);
     EXPECT_LE(geometry.at("HEIGHT"), 2000);
     EXPECT_GE(geometry.at("HEIGHT"), 1600);
-    EXPECT_EQ(Stop(*game), 0);
+    EXPECT_EQ(StopGame(*game), 0);
 }
 
 // The place and size come back on the next start; F11 switches fullscreen, and that is
@@ -242,7 +236,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         EXPECT_EQ(geometry.at("WIDTH"), 400);
         EXPECT_EQ(geometry.at("HEIGHT"), 700);
         PressKey(window, "F11");
-        EXPECT_EQ(Stop(*game), 0);
+        EXPECT_EQ(StopGame(*game), 0);
         EXPECT_EQ(ReadText(PlacementFile()), "150 120 400 700 1\n");
     }
     {
@@ -250,7 +244,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         // stays so.
         auto game = StartGame();
         ASSERT_FALSE(WindowOf(*game).empty());
-        EXPECT_EQ(Stop(*game), 0);
+        EXPECT_EQ(StopGame(*game), 0);
         EXPECT_EQ(ReadText(PlacementFile()), "150 120 400 700 1\n");
     }
     {
@@ -263,7 +257,7 @@ TEST_F(DesktopWindow, PlaceSizeAndFullscreenAreRememberedAndKeptOnTheScreen)
         EXPECT_GE(geometry.at("Y"), 0);
         EXPECT_LE(geometry.at("X") + geometry.at("WIDTH"), 1200);
         EXPECT_LE(geometry.at("Y") + geometry.at("HEIGHT"), 2000);
-        EXPECT_EQ(Stop(*game), 0);
+        EXPECT_EQ(StopGame(*game), 0);
     }
 }
 

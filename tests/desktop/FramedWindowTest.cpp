@@ -4,6 +4,7 @@
 #include "XWindow.h"
 #include "XdoToolText.h"
 #include "support/ReadText.h"
+#include "support/StopGame.h"
 #include "support/XvfbDisplay.h"
 
 #include "platform/core/ChildProcess.h"
@@ -28,13 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::chrono::seconds kPatience { 20 };
-
-// SIGTERM (SDL turns it into a window close), then the exit code; -1 when it did not exit.
-int Stop(ChildProcess& game)
-{
-    game.Signal(SIGTERM);
-    return game.Wait(kPatience).code;
-}
 
 using XdoToolText::Geometry;
 using XdoToolText::Lines;
@@ -130,7 +124,7 @@ TEST_F(FramedWindow, TheWindowComesBackExactlyWhereItWas)
         if (start == 0)
             first = geometry;
         EXPECT_EQ(geometry, first);
-        EXPECT_EQ(Stop(*game), 0);
+        EXPECT_EQ(StopGame(*game), 0);
         EXPECT_EQ(ReadText(PlacementFile()), "201 80 400 700 0\n");
     }
 }
@@ -178,7 +172,7 @@ TEST_F(FramedWindow, EscapeInFullscreenLeavesFullscreenAndNothingElse)
         changed = changedPixels(x.Pixels(400, 700));
     }
     EXPECT_LT(changed, before.size() / 4 / 20) << "the picture changed: a popup opened";
-    EXPECT_EQ(Stop(*game), 0);
+    EXPECT_EQ(StopGame(*game), 0);
     EXPECT_EQ(ReadText(PlacementFile()), "100 100 400 700 0\n");
 }
 
@@ -226,5 +220,5 @@ TEST_F(FramedWindow, ASecondStartPrintsFirstAndItsBoxClosesByItself)
     EXPECT_EQ(others(), 0) << "a box was shown to a start from a terminal";
     EXPECT_EQ(terminal.Wait(kPatience).code, 2);
     EXPECT_NE(ReadText(_dir / "terminal.out").find("already running"), std::string::npos);
-    EXPECT_EQ(Stop(*first), 0);
+    EXPECT_EQ(StopGame(*first), 0);
 }

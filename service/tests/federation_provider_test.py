@@ -32,6 +32,7 @@ from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import ec, rsa
 from cryptography.x509.oid import NameOID
+from game_listener import GameListener
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_REDIRECT = "http://127.0.0.1:45678/callback"
@@ -189,24 +190,6 @@ class Flow:
         if result and result[0] == "code":
             return self.exchange(result[1]), result, page
         return None, result, page
-
-
-class GameListener(http.server.BaseHTTPRequestHandler):
-    """The game's loopback listener: takes the one redirect of a sign-in."""
-
-    received = []
-
-    def do_GET(self):
-        GameListener.received.append(self.path)
-        body = b"<!DOCTYPE html><html><body><p>You can go back to the game</p></body></html>"
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
 
 
 def chromium_available():

@@ -20,24 +20,7 @@ import urllib.parse
 import urllib.request
 
 from browser_support import By, WebDriverWait, chromium_options, start_chromium
-
-
-class GameListener(http.server.BaseHTTPRequestHandler):
-    """The game's loopback listener: takes the redirect and says so."""
-
-    received = []
-
-    def do_GET(self):
-        GameListener.received.append(self.path)
-        body = b"<!DOCTYPE html><html><body><p>You can go back to the game</p></body></html>"
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+from game_listener import GameListener
 
 
 def main():

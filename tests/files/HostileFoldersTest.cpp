@@ -208,17 +208,23 @@ void SetFolderModes(const fs::path& root, mode_t mode)
     ::chmod(root.c_str(), mode);
 }
 
+// A copy of the game the unprivileged user can run wherever the build tree lives.
+fs::path RunnableCopy(const TempFolder& folder)
+{
+    ::chmod(folder.Path().c_str(), 0755);
+    const fs::path binary = folder.Path() / "tumbleshot";
+    fs::copy_file(TUMBLESHOT_BINARY, binary);
+    ::chmod(binary.c_str(), 0755);
+    return binary;
+}
+
 } // namespace
 
 TEST(HostileFolders, EveryFileTheGameTouchesSurvivesWhatCanStandAtItsPlace)
 {
     const bool root = ::geteuid() == 0;
     TempFolder folder;
-    ::chmod(folder.Path().c_str(), 0755);
-    // A copy the unprivileged user can run wherever the build tree lives.
-    const fs::path binary = folder.Path() / "tumbleshot";
-    fs::copy_file(TUMBLESHOT_BINARY, binary);
-    ::chmod(binary.c_str(), 0755);
+    const fs::path binary = RunnableCopy(folder);
     const fs::path outside = folder.Path() / "outside";
 
     for (const char* file : kFiles) {
@@ -274,10 +280,7 @@ TEST(HostileFolders, ADataFolderThatCannotBeWrittenStopsTheStart)
 {
     const bool root = ::geteuid() == 0;
     TempFolder folder;
-    ::chmod(folder.Path().c_str(), 0755);
-    const fs::path binary = folder.Path() / "tumbleshot";
-    fs::copy_file(TUMBLESHOT_BINARY, binary);
-    ::chmod(binary.c_str(), 0755);
+    const fs::path binary = RunnableCopy(folder);
     const fs::path file = folder.Path() / "a-file";
     std::ofstream(file) << "not a folder";
     const fs::path earlier = folder.Path() / "earlier";
